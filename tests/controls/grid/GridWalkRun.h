@@ -243,14 +243,6 @@ constexpr bool kMouseSizingBothDirections = true;
 
 // Faults the walk finds whose mend is another change's, each reached only when its environment
 // variable is set, so that the default run stays clean:
-// - GRID_WALK_CTRL_HOME_FLAGS: Ctrl+Home under HomeEndKey heFirstLastColumn with records
-//   flagged. That key is the first-row key of its own and flags nothing, but the grid flags the
-//   record it reaches ("the records flagged are [#6 #9], not [#9]", one grid seed 24). Without
-//   the variable the flags are switched off before that key.
-// - GRID_WALK_ROW_COUNT_OVER_NODES: the row count lowered with nodes about. The grid's checker
-//   then finds the node count or a node's level wrong ("node count: 2 counted, 1 found", "node
-//   level: real row 4 below the node at 3"). Without the variable the count is lowered only in a
-//   grid without nodes.
 // - GRID_WALK_DELETE_KEY_FLAGS: the Delete and Insert keys with records flagged. After the
 //   Delete key takes a record another record is flagged ("the records flagged are [#5], not []"
 //   after #9, flagged, was deleted through the nodes; "[#17 #9], not [#9]" with no node and no
@@ -258,13 +250,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   mends merged the variable finds nothing in one grid 1..600: to be switched on for good once
 //   a longer range says so. One grid 1..400 with it: seed 301 only, a record's text lost at an
 //   Enter advance next to a range whose first column is hidden (not settled, walk3 findings).
-// - GRID_WALK_STRAY_FLAGS: with no record flagged, no row keeps a stored flag, checked after
-//   every step. A row inserted through the nodes at the focused node row while flags are off
-//   stores a flag on the new row (the selection's row is taken for a flagged one); the flag
-//   shows once a right press switches disjunct flags on, and the press then takes its cell for
-//   a selected one and leaves the focus on a merged range's covered cell ("a right press on
-//   #8/C2 focused #8/C1"). Without the variable a right press flags rows only while no row
-//   keeps a stored flag.
 // - GRID_WALK_FOOTER_OFF_FLAGS: the floating footer switched off (its row taken away by a lower
 //   row count), or off and on again, with records flagged: another record is flagged
 //   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
@@ -1308,7 +1293,7 @@ class TGridWalk {
     const bool rows = Pick(0, 1) == 0;
     if (rows) {
       const int from = LastDataRow() - k + 1;
-      if (from <= G->FixedRows() || (AnyNode() && !FRowCountOverNodes)) return;
+      if (from <= G->FixedRows()) return;
       std::vector<String> cut;
       const int lastReal = G->AllRowCount() - G->FixedFooters() - 1;
       for (int real = G->RealRowIndex(from); real <= lastReal; ++real)
@@ -1669,17 +1654,10 @@ class TGridWalk {
     FFlagged.clear();
   }
 
-  // Whether any row keeps a stored flag.
-  bool StoredFlag() const {
-    for (int k = 0; k < G->AllRowCount(); ++k)
-      if (G->RowSelectFlag(k)) return true;
-    return false;
-  }
-
   // The records flagged now, by name, and those the model flags that are still there; with
   // flags off, no row keeps one.
   void ExpectFlags() {
-    if (!FFlagsOn && FStrayFlags) {
+    if (!FFlagsOn) {
       for (int k = 0; k < G->AllRowCount() && !FFailed; ++k)
         if (G->RowSelectFlag(k))
           Fail("with no record flagged, real row " + std::to_string(k) + " (" + UTF8Encode(RowNameAtReal(k)) +
@@ -2486,7 +2464,6 @@ class TGridWalk {
                                              THomeEndAction::heFirstLastCell};
     const THomeEndAction action = actions[Pick(0, 2)];
     const bool end = Pick(0, 2) > 0, ctrl = Pick(0, 1) == 1;
-    if (FFlagsOn && ctrl && !end && action == THomeEndAction::heFirstLastColumn && !FCtrlHomeFlags) FlagsOff();
     const int from = r == LastDataRow() && end && G->FixedRows() < LastDataRow() ? G->FixedRows() : r;
     G->FocusCell(d, from);
     G->SetFocus();
@@ -2842,10 +2819,7 @@ class TGridWalk {
     // any hidden column between): the press then goes to the merge's base cell. Not in the
     // focused row: a press on the focused (selected) cell keeps the focus where it is, and a
     // merge made around the focus does not move it.
-    // A flagged row's cell counts as selected, which keeps the focus on a covered cell
-    // (GRID_WALK_STRAY_FLAGS): no merge there.
-    const bool flaggedRow = FFlagsOn && FFlagged.count(RowNameAt(r)) && !FStrayFlags;
-    const bool merge = d > G->FixedCols() && r != G->Row() && !flaggedRow && Pick(0, 2) == 0 &&
+    const bool merge = d > G->FixedCols() && r != G->Row() && Pick(0, 2) == 0 &&
                        !G->IsMergedCell(G->GetRealCol(d - 1), r) && !G->IsMergedCell(real, r) &&
                        !G->HasCheckBox(G->GetRealCol(d - 1), r);
     const int baseReal = merge ? G->GetRealCol(d - 1) : real;
@@ -2853,7 +2827,7 @@ class TGridWalk {
     TMouseActions* mouse = G->MouseActions();
     // With records flagged the press keeps the walk's persistent flags: it flags the record
     // under it in place of the others.
-    const bool flags = FFlagsOn || (Pick(0, 1) == 1 && (FStrayFlags || !StoredFlag()));
+    const bool flags = FFlagsOn || Pick(0, 1) == 1;
     const bool persistent = FFlagsOn || (flags && Pick(0, 2) > 0);
     const bool handler = Pick(0, 1) == 1;
     // Scrolled into view, so that the pointer can reach the cell (inside the merge, when one is
@@ -3562,11 +3536,8 @@ class TGridWalk {
     FFail(what + LogText());
   }
 
-  const bool FCtrlHomeFlags = std::getenv("GRID_WALK_CTRL_HOME_FLAGS") != nullptr;
-  const bool FRowCountOverNodes = std::getenv("GRID_WALK_ROW_COUNT_OVER_NODES") != nullptr;
   const bool FCheckBoxesByRecord = std::getenv("GRID_WALK_CHECK_BOXES") != nullptr;
   const bool FDeleteKeyFlags = std::getenv("GRID_WALK_DELETE_KEY_FLAGS") != nullptr;
-  const bool FStrayFlags = std::getenv("GRID_WALK_STRAY_FLAGS") != nullptr;
   const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
