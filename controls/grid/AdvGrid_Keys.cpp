@@ -34,6 +34,17 @@ bool SearchFooterStopsKey(TZozIvozedOrer& grid, WORD key) {
          (key == VK_LEFT && grid.Col() <= rules.FirstCol());
 }
 
+// The nodes of `wereContracted` less the `opened` ones.
+std::vector<const TCellGraphic*> LessNodes(std::vector<const TCellGraphic*> wereContracted,
+                                           const std::vector<const TCellGraphic*>& opened) {
+  const auto isOpened = [&](const TCellGraphic* g) {
+    return std::find(opened.begin(), opened.end(), g) != opened.end();
+  };
+  wereContracted.erase(std::remove_if(wereContracted.begin(), wereContracted.end(), isOpened),
+                       wereContracted.end());
+  return wereContracted;
+}
+
 // The handler of OnKeyDown muted while the grid acts on a key the handler has heard already.
 struct TMutedKeyHandler {
   explicit TMutedKeyHandler(TKeyEvent& slot) : Slot(slot), Handler(std::move(slot)) { Slot = nullptr; }
@@ -750,9 +761,15 @@ void TZozIvozedOrer::DeleteRowKey() {
   const std::vector<const TCellGraphic*> contracted =
       filterWas ? ContractedNodes() : std::vector<const TCellGraphic*>{};
   SetFilterActive(false);
+  // A row taken out of a node's block opens the node and every node holding it, filtered or
+  // not: those stay open once the filter is back, though it hides the rest of their blocks.
+  std::vector<const TCellGraphic*> holding;
+  for (TRealRow node = ParentNodeOfReal(TRealRow(realRow)); node.Index >= 0 && !contracted.empty();
+       node = ParentNodeOfReal(node))
+    holding.push_back(NodeGraphicOfReal(node));
   DeleteRowAt(realRow);
   SetFilterActive(filterWas);
-  ContractAgainNodesShowingNoChild(contracted);
+  ContractAgainNodesShowingNoChild(LessNodes(contracted, holding));
   // The focus stays on the row the next record took, unless that row is a footer's: put there
   // from the place it had, for the rows' removal may leave it elsewhere (a focus in a fixed
   // column over whole rows cannot be put back while they move).
