@@ -1733,6 +1733,7 @@ class TZozIvozedOrer : public TBaseGrid {
   // The cells of a range of shown rows join the disjunct cells (all but the one given) or leave them.
   void ListDisjunctRange(const TGridRect& range, int exceptCol, int exceptRow);
   void UnlistDisjunctRange(const TGridRect& range);
+  std::vector<int> RealColsOf(int left, int right) const;
   // The row flags by flag index, taken off their records; put back where they were, for an
   // operation that moves records but keeps the selection in place.
   std::vector<std::pair<int, uint32_t>> TakeRowFlags();

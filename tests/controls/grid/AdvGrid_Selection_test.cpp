@@ -1,5 +1,8 @@
 // Disjunct selection of the string grid: the row flags with their events and errors, the list
 // of selected rows, columns and cells.
+#include <set>
+#include <utility>
+
 #include "tests/controls/grid/AdvGridTestSupport.h"
 
 namespace advgridtest {
@@ -118,6 +121,42 @@ TEST_F(TAdvGridTest, DisjunctCellsBeyondSixteenBitRows) {
   EXPECT_FALSE(Grid->IsSelected(1, 70000 - 65536));
   Grid->SetCellSelect(0, 3, true);
   EXPECT_FALSE(Grid->IsSelected(0, 3)) << "a fixed cell is never selected";
+}
+
+// A disjunct cell stays on its column while others are hidden and shown: the cells listed in a
+// hidden column come back listed with it, and no shown cell takes a hidden one's mark.
+TEST_F(TAdvGridTest, DisjunctCellsStayOnTheirColumnsThroughHiding) {
+  Fill(6, 8);
+  Grid->MouseActions()->SetDisjunctCellSelect(true);
+  using TCells = std::set<std::pair<int, int>>;
+  auto listed = [this] {
+    TCells out;
+    for (int c = 0; c < Grid->ColCount(); ++c)
+      for (int r = 0; r < Grid->RowCount(); ++r)
+        if (Grid->GetCellSelect(c, r)) out.insert({c, r});
+    return out;
+  };
+  Grid->SetCellSelect(1, 2, true);
+  Grid->SetCellSelect(2, 4, true);
+  Grid->SetCellSelect(3, 2, true);
+  Grid->SetCellSelect(5, 3, true);
+  Grid->HideColumn(2);
+  Check();
+  // Columns 3 and 5 are shown at 2 and 4 now.
+  EXPECT_EQ(listed(), (TCells{{1, 2}, {2, 2}, {4, 3}}));
+  Grid->SetCellSelect(4, 3, false);
+  Grid->SetCellSelect(3, 5, true);
+  Grid->UnHideColumn(2);
+  Check();
+  EXPECT_EQ(listed(), (TCells{{1, 2}, {2, 4}, {3, 2}, {4, 5}}));
+  // A cut takes the listed cells of its columns, the hidden column's staying.
+  Grid->HideColumn(1);
+  Grid->SetColCount(3);
+  Check();
+  Grid->UnHideColumn(1);
+  Grid->SetColCount(6);
+  Check();
+  EXPECT_EQ(listed(), (TCells{{1, 2}, {2, 4}, {3, 2}}));
 }
 
 }  // namespace
