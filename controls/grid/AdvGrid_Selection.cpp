@@ -4,6 +4,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/AdvGridLineMove.h"
 #include "platform/rtl/NumberText.h"
 
 // --- Rows -----------------------------------------------------------------------------------------
@@ -226,6 +227,30 @@ void TZozIvozedOrer::UnlistDisjunctRange(const TGridRect& range) {
     recordextras::UnlistCols(extras->DisjunctCols, reals);
     recordextras::DropIfEmpty(*marks);
   }
+}
+
+// The listed cells follow their columns as they move, come in or go; a column taken away takes
+// its listed cells with it. `where` gives a real column its new place, or -1 when it goes.
+void TZozIvozedOrer::RenumberDisjunctCols(const std::function<int(int)>& where) {
+  ForEachRecordMarks([&where](int, TRowMarks& marks) {
+    TRecordExtras* extras = recordextras::Find(marks);
+    if (!extras) return;
+    for (int& c : extras->DisjunctCols) c = where(c);
+    std::erase(extras->DisjunctCols, -1);
+    recordextras::DropIfEmpty(marks);
+  });
+}
+
+void TZozIvozedOrer::DisjunctColumnMoved(int fromReal, int toReal) {
+  RenumberDisjunctCols([=](int c) { return MovedLineIndex(c, fromReal, toReal); });
+}
+
+void TZozIvozedOrer::DisjunctColumnsInserted(int atReal, int count) {
+  RenumberDisjunctCols([=](int c) { return c >= atReal ? c + count : c; });
+}
+
+void TZozIvozedOrer::DisjunctColumnsRemoved(int atReal, int count) {
+  RenumberDisjunctCols([=](int c) { return c < atReal ? c : c < atReal + count ? -1 : c - count; });
 }
 
 bool TZozIvozedOrer::IsSelected(int ACol, int ARow) {

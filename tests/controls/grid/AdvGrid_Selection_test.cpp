@@ -159,5 +159,27 @@ TEST_F(TAdvGridTest, DisjunctCellsStayOnTheirColumnsThroughHiding) {
   EXPECT_EQ(listed(), (TCells{{1, 2}, {2, 4}, {3, 2}}));
 }
 
+// A moved column takes its listed cells along, those it passes shifting with their columns, a
+// hidden column's included.
+TEST_F(TAdvGridTest, DisjunctCellsFollowAMovedColumn) {
+  Fill(6, 8);
+  Grid->MouseActions()->SetDisjunctCellSelect(true);
+  Grid->SetCellSelect(2, 3, true);
+  Grid->SetCellSelect(4, 3, true);
+  Grid->SetCellSelect(3, 5, true);
+  Grid->SetCellSelect(1, 6, true);
+  Grid->HideColumn(3);
+  // Real column 2 goes to where real column 4 (shown at 3) is, past the hidden one.
+  Grid->MoveColumn(2, 3);
+  Check();
+  EXPECT_EQ(Grid->GetGridCell(4, 3), u"2:3");
+  Grid->UnHideColumnsAll();
+  std::set<std::pair<int, int>> listed;
+  for (int c = 0; c < Grid->ColCount(); ++c)
+    for (int r = 0; r < Grid->RowCount(); ++r)
+      if (Grid->GetCellSelect(c, r)) listed.insert({c, r});
+  EXPECT_EQ(listed, (std::set<std::pair<int, int>>{{1, 6}, {2, 5}, {3, 3}, {4, 3}}));
+}
+
 }  // namespace
 }  // namespace advgridtest
