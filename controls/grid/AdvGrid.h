@@ -1309,7 +1309,8 @@ class TZozIvozedOrer : public TBaseGrid {
     int FirstReal;
   };
   // Places a group's hidden records by their sub-key before it is sub-grouped.
-  std::vector<TSubGroupPlace> PlaceHiddenBySubKey(int b, int end, int real);
+  std::vector<TSubGroupPlace> PlaceHiddenBySubKey(int b, int end, int real,
+                                                  const std::map<String, String>& columnShownAs);
   // A sub-header for hidden records alone, at display row ARow and real row realAt, inside the
   // node at parent (none: -1).
   void InsertSubHeaderAtReal(int ARow, int realAt, TRealRow parent);

@@ -324,6 +324,12 @@ void TZozIvozedOrer::SubGroup(int ACol) {
   // Expanding a node while inserting must not close the others under the walk.
   const bool expandOne = FCellNode->ExpandOne();
   FCellNode->SetExpandOne(false);
+  // How every shown record of the column shows each stored text, read before any sub-header
+  // takes the texts away: a hidden record's sub-key falls back on it when its own group shows
+  // no record with its text.
+  std::map<String, String> columnShownAs;
+  for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
+    if (!IsNode(r) && !IsSummaryRow(r)) columnShownAs.emplace(GetGridCell(real, r), GetCellText(real, r));
   try {
     // A block b..end of shown records (empty for a group whose records are all hidden) under
     // the node at parent gets a sub-header before each of its sub-groups; gives their count.
@@ -337,7 +343,7 @@ void TZozIvozedOrer::SubGroup(int ACol) {
           runValues.push_back(std::move(value));
         }
       }
-      const std::vector<TSubGroupPlace> places = PlaceHiddenBySubKey(b, end, real);
+      const std::vector<TSubGroupPlace> places = PlaceHiddenBySubKey(b, end, real, columnShownAs);
       // From the last sub-group up, so that each insertion leaves the ones above in place.
       size_t run = runStarts.size();
       for (size_t k = places.size(); k-- > 0;) {
@@ -427,13 +433,15 @@ void TZozIvozedOrer::SubGroup(int ACol) {
 // sub-header goes in just above that one); hidden records whose sub-key no shown record has make
 // a sub-group of their own, where they stood among the runs. Each hidden record keeps its own
 // text by its record, as the shown items do. Gives the group's sub-groups in their order.
-std::vector<TZozIvozedOrer::TSubGroupPlace> TZozIvozedOrer::PlaceHiddenBySubKey(int b, int end, int real) {
+std::vector<TZozIvozedOrer::TSubGroupPlace> TZozIvozedOrer::PlaceHiddenBySubKey(
+    int b, int end, int real, const std::map<String, String>& columnShownAs) {
   const int lowReal = b > FixedRows() ? RealOf(TDisplRow(b - 1)).Index : FixedRows() - 1;
   const int highReal = end < RowCount() - FFixedFooters ? RealOf(TDisplRow(end)).Index : AllRowCount() - FFixedFooters;
   std::vector<String> shownKeys;
   std::vector<int> shownReal;
   // A hidden record has no display row for the display hooks to show it at: its sub-key reads
-  // as a shown record with the same stored text shows it, else as stored.
+  // as a shown record with the same stored text shows it, one of its group first, else one
+  // anywhere in the column, else as stored.
   std::map<String, String> shownAs;
   for (int r = b; r < end; ++r) {
     shownKeys.push_back(GetCellText(real, r));
@@ -450,7 +458,11 @@ std::vector<TZozIvozedOrer::TSubGroupPlace> TZozIvozedOrer::PlaceHiddenBySubKey(
     items.push_back(hidden);
     const String stored = RawTextOfReal(real, row);
     const auto shown = shownAs.find(stored);
-    hiddenKeys.push_back(shown != shownAs.end() ? shown->second : stored);
+    const auto shownElsewhere = columnShownAs.find(stored);
+    if (shown != shownAs.end())
+      hiddenKeys.push_back(shown->second);
+    else
+      hiddenKeys.push_back(shownElsewhere != columnShownAs.end() ? shownElsewhere->second : stored);
     hiddenReal.push_back(row.Index);
   }
   std::vector<TSubGroupPlace> places;

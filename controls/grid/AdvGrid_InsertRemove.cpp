@@ -265,6 +265,11 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   SelectCell(Col(), Row());
   // The removed rows' controls go as RemoveRows takes them; those below move up.
   DropShownRowControls(ARow, ACount);
+  // A node row going leaves the rest of its block, hidden records too, outside it: without its
+  // level they would stand under no node, and a node made over them later would count them wrong.
+  for (int r = ARow; r < ARow + ACount; ++r)
+    if (const TCellGraphic* node = NodeGraphic(r))
+      LowerNodeLevels(RealOf(TDisplRow(r)) + 1, node->CellIndex - 1);
   UncountNodeRows(ARow, ACount);
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);

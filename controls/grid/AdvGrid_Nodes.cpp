@@ -363,9 +363,11 @@ void TZozIvozedOrer::DoExpandNode(TRealRow row) {
   if (rowSelect) SetOptions(Options() >> goRowSelect);
   try {
     TGridUpdateScope scope(this);
-    // The contracted node's rows are the hidden ones between it and the next shown row.
-    const TRealRow last =
-        (d + 1).Index < RowCount() ? RealOf(d + 1) - 1 : TRealRow(AllRowCount() - 1);
+    // The contracted node's rows are the hidden ones between it and the next shown row, but a
+    // block ends by real row: records hidden after it (by the program, or a hidden node with its
+    // own contracted rows) are not its to show.
+    TRealRow last = (d + 1).Index < RowCount() ? RealOf(d + 1) - 1 : TRealRow(AllRowCount() - 1);
+    if (g->CellIndex > 0) last = std::min(last, row + (g->CellIndex - 1));
     UnHideRows((row + 1).Index, last.Index);
   } catch (...) {
     if (rowSelect) SetOptions(Options() << goRowSelect);

@@ -170,6 +170,42 @@ TEST_F(AdvGridGroupHiddenRowsTest, AHiddenRecordStaysInTheSubGroupOfItsKey) {
   }
 }
 
+// A display hook shows the sub-keys wrapped: a group whose records are all hidden shows none of
+// them, so its sub-key reads as another group's shown record with the same stored text shows it,
+// and ungrouping still gives the hidden record its stored text.
+TEST_F(AdvGridGroupHiddenRowsTest, AHiddenOnlyGroupsSubKeyReadsAsAnotherGroupShowsIt) {
+  Rows({u"A", u"A", u"B"});
+  const char16_t* subKeys[] = {u"a", u"b", u"a"};
+  for (int r = 1; r <= 3; ++r) Grid->SetGridCell(3, r, subKeys[r - 1]);
+  Grid->HideRows(3, 3);  // group B holds record 3 alone
+  Grid->Group(2);
+  // The sub-keys stand in column 2 once the keys are gone.
+  Grid->OnGetDisplText = [](TObject*, int ACol, int, String& value) {
+    if (ACol == 2 && !value.empty()) value = u"[" + value + u"]";
+  };
+  Grid->SubGroup(2);
+  Check();
+  Grid->UnHideRowsAll();
+  Check();
+  std::vector<std::string> subHeaders;  // label, then the records under it
+  for (int d = Grid->FixedRows(); d < Grid->RowCount(); ++d) {
+    if (Grid->IsNode(d)) {
+      const std::string label = UTF8Encode(Grid->GetGridCell(3, d));
+      if (!label.empty()) subHeaders.push_back(label);
+      continue;
+    }
+    subHeaders.back() += " " + UTF8Encode(Grid->GetGridCell(1, d)).substr(2);
+  }
+  EXPECT_EQ(subHeaders, (std::vector<std::string>{"[a] 1", "[b] 2", "[a] 3"}));
+  Grid->UnGroup();
+  Check();
+  Grid->OnGetDisplText = nullptr;
+  for (int r = 1; r < Grid->RowCount(); ++r) {
+    const int record = std::stoi(UTF8Encode(Grid->GetGridCell(1, r)).substr(2));
+    EXPECT_EQ(Grid->GetGridCell(3, r), subKeys[record - 1]) << "record " << record;
+  }
+}
+
 // Grouped, every row but one record hidden and that record deleted: the fixed row left alone is
 // given up as fixed (the class library keeps a scrollable row below the fixed ones). The
 // ungroup still gives the grouped column its title back in row 0, where Group took it from.

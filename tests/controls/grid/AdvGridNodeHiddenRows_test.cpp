@@ -108,6 +108,77 @@ TEST_F(AdvGridNodeHiddenRows, RemovingANodeLeavesTheNextBlockAlone) {
   for (int r = 0; r < kRows; ++r) EXPECT_EQ(LevelOfReal(r), levels[r]) << "real row " << r;
 }
 
+// A record hidden after a contracted node's block is not the node's: expanding the node, or
+// deleting it (which expands it first), shows its own rows only. A hidden node there keeps its
+// contraction and its rows stay hidden.
+TEST_F(AdvGridNodeHiddenRows, ExpandingShowsTheBlocksOwnRowsOnly) {
+  struct Case {
+    const char* name;
+    bool nextIsContractedNode, deleteTheNode;
+  };
+  const Case cases[] = {
+      {"a record hidden after the block, expanded", false, false},
+      {"a record hidden after the block, the node deleted", false, true},
+      {"a contracted node hidden after the block, the node deleted", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid->RemoveAllNodes();
+    Grid->UnHideRowsAll();
+    Rows();
+    Grid->AddNode(2, 2);  // block 2..3
+    if (c.nextIsContractedNode) {
+      Grid->AddNode(4, 3);  // block 4..6
+      Grid->ContractNode(4);
+    }
+    Grid->HideRows(4, 4);
+    Grid->ContractNode(2);
+    Check();
+    std::set<int> hidden = {4};
+    if (c.nextIsContractedNode) hidden.insert({5, 6});
+    if (c.deleteTheNode) {
+      Grid->DeleteRowAt(2);
+      Check();
+      // The rows below moved up by one.
+      std::vector<String> left;
+      for (int r = 0; r < kRows; ++r)
+        if (r != 2 && !hidden.count(r)) left.push_back(Name(r));
+      EXPECT_EQ(Shown(), left);
+    } else {
+      Grid->ExpandNode(2);
+      Check();
+      EXPECT_EQ(Shown(), NamesBut(hidden));
+    }
+    if (c.nextIsContractedNode) {
+      EXPECT_EQ(Grid->NodeRowCount(), 1);
+      Grid->UnHideRows(3, 3);  // the hidden node, one row up
+      Check();
+      EXPECT_TRUE(Grid->GetNodeState(Grid->DisplRowIndex(3))) << "the hidden node lost its contraction";
+    }
+  }
+}
+
+// Rows removed keeping the hidden ones, a node row among them: the rest of its block, shown or
+// hidden, stays without the node's level, so a node made over those rows later counts right.
+TEST_F(AdvGridNodeHiddenRows, RemovingANodeRowKeepingHiddenOnesLowersItsBlock) {
+  for (const bool contracted : {false, true}) {
+    SCOPED_TRACE(contracted ? "contracted" : "expanded");
+    Grid->RemoveAllNodes();
+    Grid->UnHideRowsAll();
+    Rows();
+    Grid->AddNode(3, 3);  // block 3..5
+    if (contracted) Grid->ContractNode(3);
+    Grid->RemoveRowsKeepHidden(Grid->DisplRowIndex(3), 1);
+    Check();
+    EXPECT_EQ(Grid->NodeRowCount(), 0);
+    Grid->UnHideRowsAll();
+    Check();
+    for (int r = 0; r < Grid->AllRowCount(); ++r) EXPECT_EQ(LevelOfReal(r), 0) << "real row " << r;
+    Grid->AddNode(3, 2);
+    Check();
+  }
+}
+
 // A hidden record heads no block: it has no display row, and the shown row in its place is
 // another record.
 TEST_F(AdvGridNodeHiddenRows, AHiddenRecordIsMadeNoNode) {
