@@ -181,5 +181,42 @@ TEST_F(TAdvGridTest, DisjunctCellsFollowAMovedColumn) {
   EXPECT_EQ(listed, (std::set<std::pair<int, int>>{{1, 6}, {2, 5}, {3, 3}, {4, 3}}));
 }
 
+// Columns put in or taken out move the listed cells to their right along with their texts, and a
+// removed column takes its own listed cells away; a grouping does both with its column.
+TEST_F(TAdvGridTest, DisjunctCellsFollowColumnsInsertedAndRemoved) {
+  const auto listed = [this] {
+    std::set<std::pair<int, int>> cells;
+    for (int c = 0; c < Grid->ColCount(); ++c)
+      for (int r = 0; r < Grid->RowCount(); ++r)
+        if (Grid->GetCellSelect(c, r)) cells.insert({c, r});
+    return cells;
+  };
+  Fill(6, 8);
+  Grid->MouseActions()->SetDisjunctCellSelect(true);
+  Grid->SetCellSelect(1, 2, true);
+  Grid->SetCellSelect(3, 4, true);
+  Grid->SetCellSelect(5, 6, true);
+  Grid->InsertCols(2, 2);
+  Check();
+  EXPECT_EQ(Grid->GetGridCell(5, 4), u"3:4");
+  EXPECT_EQ(listed(), (std::set<std::pair<int, int>>{{1, 2}, {5, 4}, {7, 6}}));
+  Grid->RemoveCols(5, 1);
+  Check();
+  EXPECT_EQ(listed(), (std::set<std::pair<int, int>>{{1, 2}, {6, 6}}));
+  Grid->RemoveCols(2, 2);
+  Check();
+  EXPECT_EQ(listed(), (std::set<std::pair<int, int>>{{1, 2}, {4, 6}}));
+
+  // Grouping reorders the rows and takes column 2 out: the listed cells are known by their texts.
+  Grid->Group(2);
+  Check();
+  std::set<String> texts;
+  for (const auto& [c, r] : listed()) texts.insert(Grid->GetGridCell(c, r));
+  EXPECT_EQ(texts, (std::set<String>{u"1:2", u"5:6"}));
+  Grid->UnGroup();
+  Check();
+  EXPECT_EQ(listed(), (std::set<std::pair<int, int>>{{1, 2}, {4, 6}}));
+}
+
 }  // namespace
 }  // namespace advgridtest
