@@ -206,6 +206,7 @@ void TZozIvozedOrer::ColumnMoved(int fromIndex, int toIndex) {
     MoveInSpan(cells.data(), static_cast<int>(cells.size()), from, to, TStringGrid::TCell{});
   }
   MoveSortColumns(from, to);
+  DisjunctColumnMoved(from, to);
   // A range the move took a column out of, or put one into, is split.
   SplitTornRanges();
   // A move made by the mouse ends the press: its release must not also click or sort.

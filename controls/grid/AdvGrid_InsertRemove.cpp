@@ -377,6 +377,7 @@ void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
     if (c < kColumnFlags) FColVisible[c] = 1;
   }
   HiddenRowsColumnsInserted(ACol, ACount);
+  DisjunctColumnsInserted(ACol, ACount);
   // A hidden column pushed past the map cannot stay hidden there: it shows again.
   int hidden = 0;
   for (int c = 0; c < kMappedColumns; ++c) hidden += FColVisible[c] == 0;
@@ -407,6 +408,7 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   }
   ClearCols(ACol, ACount);
   HiddenRowsColumnsRemoved(ACol, ACount, oldAll - ACount);
+  DisjunctColumnsRemoved(ACol, ACount);
   for (int c = ACol; c + ACount < oldAll; ++c) {
     CopyColumn(c + ACount, c, c + ACount < ColCount());
     if (c < kColumnFlags) {

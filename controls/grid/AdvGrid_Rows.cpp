@@ -76,15 +76,18 @@ void TZozIvozedOrer::SetColCount(int value) {
     FreeCellProperties({newAll, 0, oldAll - 1, RowCount() - 1});
   }
   TBaseGrid::SetColCount(value);
-  if (AllColCount() < oldAll) FRecords.CutCells(static_cast<size_t>(AllColCount()));
-  // A disjunct cell of a cut column goes with it, as its text does.
-  const int cols = ColCount();
-  ForEachRecordMarks([cols](int, TRowMarks& marks) {
-    if (TRecordExtras* extras = recordextras::Find(marks)) {
-      std::erase_if(extras->DisjunctCols, [cols](int c) { return c >= cols; });
-      recordextras::DropIfEmpty(marks);
-    }
-  });
+  if (AllColCount() < oldAll) {
+    FRecords.CutCells(static_cast<size_t>(AllColCount()));
+    // A disjunct cell of a cut column goes with it, as its text does. A column hidden or shown
+    // also passes here, changing the shown count only: it cuts nothing, and its cells stay listed.
+    const int cols = AllColCount();
+    ForEachRecordMarks([cols](int, TRowMarks& marks) {
+      if (TRecordExtras* extras = recordextras::Find(marks)) {
+        std::erase_if(extras->DisjunctCols, [cols](int c) { return c >= cols; });
+        recordextras::DropIfEmpty(marks);
+      }
+    });
+  }
   // Hidden rows keep a cell for every column: the columns a count adds or drops at the end are
   // theirs too (a paste that widens the grid while rows are hidden). Hiding and showing a column
   // change the hidden count first, so the number of all columns is right here and they change

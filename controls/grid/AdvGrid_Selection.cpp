@@ -4,6 +4,7 @@
 
 #include "controls/grid/AdvGrid.h"
 #include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/AdvGridLineMove.h"
 #include "platform/rtl/NumberText.h"
 
 // --- Rows -----------------------------------------------------------------------------------------
@@ -165,11 +166,12 @@ void TZozIvozedOrer::SelectToColSelect(bool clearOthers) {
   }
 }
 
-// A disjunct cell is its record's: its column is listed in the record's extras, so it stays on
-// its record whatever hides, shows, inserts, removes or reorders rows.
+// A disjunct cell is its record's and its column's: the record lists the real column, so the cell
+// stays on its record whatever hides, shows, inserts, removes or reorders rows, and on its column
+// while other columns are hidden and shown (a hidden column's cells come back listed with it).
 bool TZozIvozedOrer::GetCellSelect(int ACol, int ARow) const {
   if (ARow < 0) return false;
-  return recordextras::HasDisjunctCol(FRecords.FindMarks(TDisplRow(ARow)), ACol);
+  return recordextras::HasDisjunctCol(FRecords.FindMarks(TDisplRow(ARow)), GetRealCol(ACol));
 }
 
 void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
@@ -179,9 +181,9 @@ void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
   TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
   std::vector<int>& cols = recordextras::At(marks).DisjunctCols;
   if (value)
-    cols.push_back(ACol);
+    cols.push_back(GetRealCol(ACol));
   else
-    std::erase(cols, ACol);
+    std::erase(cols, GetRealCol(ACol));
   recordextras::DropIfEmpty(marks);
   RepaintVisibleCell(ACol, ARow);
 }
@@ -197,24 +199,58 @@ void TZozIvozedOrer::ClearCellSelect() {
   Invalidate();
 }
 
+// The real columns of the display columns left .. right, ascending as they are.
+std::vector<int> TZozIvozedOrer::RealColsOf(int left, int right) const {
+  std::vector<int> reals;
+  for (int d = left; d <= right; ++d) reals.push_back(GetRealCol(d));
+  return reals;
+}
+
 void TZozIvozedOrer::ListDisjunctRange(const TGridRect& range, int exceptCol, int exceptRow) {
+  const std::vector<int> reals = RealColsOf(range.Left, range.Right);
+  const int exceptReal = exceptCol < 0 ? -1 : GetRealCol(exceptCol);
   std::vector<char> seen;
   for (int r = range.Top; r <= range.Bottom; ++r) {
     TRowMarks& marks = FRecords.MarksAt(TDisplRow(r));
-    recordextras::ListCols(recordextras::At(marks).DisjunctCols, range.Left, range.Right,
-                           r == exceptRow ? exceptCol : -1, seen);
+    recordextras::ListCols(recordextras::At(marks).DisjunctCols, reals,
+                           r == exceptRow ? exceptReal : -1, seen);
     recordextras::DropIfEmpty(marks);
   }
 }
 
 void TZozIvozedOrer::UnlistDisjunctRange(const TGridRect& range) {
+  const std::vector<int> reals = RealColsOf(range.Left, range.Right);
   for (int r = range.Top; r <= range.Bottom; ++r) {
     TRowMarks* marks = FRecords.FindMarks(TDisplRow(r));
     TRecordExtras* extras = marks ? recordextras::Find(*marks) : nullptr;
     if (!extras) continue;
-    recordextras::UnlistCols(extras->DisjunctCols, range.Left, range.Right);
+    recordextras::UnlistCols(extras->DisjunctCols, reals);
     recordextras::DropIfEmpty(*marks);
   }
+}
+
+// The listed cells follow their columns as they move, come in or go; a column taken away takes
+// its listed cells with it. `where` gives a real column its new place, or -1 when it goes.
+void TZozIvozedOrer::RenumberDisjunctCols(const std::function<int(int)>& where) {
+  ForEachRecordMarks([&where](int, TRowMarks& marks) {
+    TRecordExtras* extras = recordextras::Find(marks);
+    if (!extras) return;
+    for (int& c : extras->DisjunctCols) c = where(c);
+    std::erase(extras->DisjunctCols, -1);
+    recordextras::DropIfEmpty(marks);
+  });
+}
+
+void TZozIvozedOrer::DisjunctColumnMoved(int fromReal, int toReal) {
+  RenumberDisjunctCols([=](int c) { return MovedLineIndex(c, fromReal, toReal); });
+}
+
+void TZozIvozedOrer::DisjunctColumnsInserted(int atReal, int count) {
+  RenumberDisjunctCols([=](int c) { return c >= atReal ? c + count : c; });
+}
+
+void TZozIvozedOrer::DisjunctColumnsRemoved(int atReal, int count) {
+  RenumberDisjunctCols([=](int c) { return c < atReal ? c : c < atReal + count ? -1 : c - count; });
 }
 
 bool TZozIvozedOrer::IsSelected(int ACol, int ARow) {

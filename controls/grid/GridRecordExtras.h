@@ -52,21 +52,23 @@ inline bool HasDisjunctCol(const TStringGrid::TRowMarks* marks, int col) {
 
 namespace recordextras {
 
-// Lists every column left .. right not listed yet, except `except` (-1 for none), in one pass
-// over the range and the list: a range over a long grid costs what its cells cost. `seen` is
+// Lists every column of `wanted` (ascending) not listed yet, except `except` (-1 for none), in one
+// pass over them and the list: a range over a long grid costs what its cells cost. `seen` is
 // scratch space the caller keeps from row to row.
-inline void ListCols(std::vector<int>& cols, int left, int right, int except, std::vector<char>& seen) {
-  if (right < left) return;
+inline void ListCols(std::vector<int>& cols, const std::vector<int>& wanted, int except,
+                     std::vector<char>& seen) {
+  if (wanted.empty()) return;
+  const int left = wanted.front(), right = wanted.back();
   seen.assign(static_cast<size_t>(right - left + 1), 0);
   for (int c : cols)
     if (c >= left && c <= right) seen[static_cast<size_t>(c - left)] = 1;
-  for (int c = left; c <= right; ++c)
+  for (int c : wanted)
     if (c != except && !seen[static_cast<size_t>(c - left)]) cols.push_back(c);
 }
 
-// Takes the columns left .. right out of the list.
-inline void UnlistCols(std::vector<int>& cols, int left, int right) {
-  std::erase_if(cols, [left, right](int c) { return c >= left && c <= right; });
+// Takes the columns of `wanted` (ascending) out of the list.
+inline void UnlistCols(std::vector<int>& cols, const std::vector<int>& wanted) {
+  std::erase_if(cols, [&wanted](int c) { return std::binary_search(wanted.begin(), wanted.end(), c); });
 }
 
 }  // namespace recordextras

@@ -52,6 +52,18 @@ TEST_F(GridFollow, ClicksAndDragsListDisjunctCells) {
   EXPECT_EQ(Listed(), TCells{});
 }
 
+// A drag over shown columns lists the cells it covers, not the hidden column between them: that
+// one comes back unlisted.
+TEST_F(GridFollow, ADragListsTheShownColumnsOnly) {
+  Grid->MouseActions()->SetDisjunctCellSelect(true);
+  Grid->HideColumn(2);
+  DragCells(CellPoint(1, 1), CellPoint(2, 2));
+  EXPECT_EQ(Listed(), (TCells{{1, 1}, {2, 1}, {1, 2}, {2, 2}}));
+  Grid->UnHideColumn(2);
+  advgridtest::CheckGridInvariants(Grid);
+  EXPECT_EQ(Listed(), (TCells{{1, 1}, {3, 1}, {1, 2}, {3, 2}}));
+}
+
 // Shift and the arrows list the range reached but the focused cell; Space lists the focused
 // cell alone, Ctrl+Space adds it or takes it out.
 TEST_F(GridFollow, KeysListDisjunctCells) {
