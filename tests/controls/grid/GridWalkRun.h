@@ -79,6 +79,13 @@
 //   (rows inserted, removed, hidden, shown, moved, filtered, the keys, flags, check boxes), and
 //   no other range appears on a record; a step that takes a range's columns apart splits it,
 //   each cell keeping its text;
+// - the check boxes the walk put in records' cells stay with their records, checked as the
+//   model says: a toggle by the program or a click (an Enter advance that reaches a box clicks
+//   it) flips the box, and with the grouping's auto-check on a node's box gives its state to
+//   the boxes of every row its span covers; a grouping takes the grouped column's boxes away,
+//   and a cut with records flagged those of the rows it clears, hidden columns too (otherwise a
+//   cut's or a paste's effect on the shown boxes is taken as it comes); a covered cell of a
+//   merged range reads as its base, a hidden one is compared once shown;
 // - an arrow leaving a merged range sideways (a column of the range hidden, read from the left or
 //   from the right) lands on the first shown column past the range in its direction.
 //
@@ -284,11 +291,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   shown records' sub-keys as shown and the hidden ones' as stored, so a hidden record is taken
 //   for one of no sub-key and left out of its sub-header (one grid seed 877; GridWalkFindings).
 //   Without the variable the walk does not sub-group then.
-// - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step (the grouped
-//   column's boxes leave with it, and a merged range's covered cells read as its base cell). A
-//   box's state differs after an Enter advance or a toggle ("the check box of #12/C2 is
-//   unchecked, not checked", one grid seed 55), and a box is lost after everything is shown
-//   (seed 19); not settled whose.
 
 class TGridWalk {
  public:
@@ -1445,9 +1447,20 @@ class TGridWalk {
       // changes nothing.
       G->InplaceEditor()->SetText(G->GetGridCell(real, r));
       PressKey(VK_RETURN);
-      if (G->Row() != r || G->Col() != d) FFlagged = {RowNameAt(G->Row())};
+      if (G->Row() != r || G->Col() != d) {
+        FFlagged = {RowNameAt(G->Row())};
+        // An advance that reaches a check box clicks it, as the user's move and click would:
+        // the box toggles (the walk never starts the advance on a box, where no click follows).
+        ToggleBox(G->Row(), G->GetRealCol(G->Col()));
+      }
     }
-    if (G->EditorMode()) G->InplaceEditor()->SetText(G->GetGridCell(G->GetRealCol(G->Col()), G->Row()));
+    if (G->EditorMode()) {
+      // The editor reached edits the range's base cell where the advance stopped in a covered
+      // one (a range whose first column is hidden shows through its first shown column): the
+      // base cell's text is typed back.
+      const TPoint base = G->BaseCell(G->GetRealCol(G->Col()), G->Row());
+      G->InplaceEditor()->SetText(G->GetGridCell(base.X, base.Y));
+    }
     G->HideInplaceEdit();
     G->Navigation()->SetAdvanceOnEnter(false);
     G->SetOptions(options);
@@ -1727,6 +1740,7 @@ class TGridWalk {
   std::set<String> FFlagged;
   // The records marked modified or disabled, and the disjunct cells by record and column index.
   std::set<String> FModified, FDisabled;
+  bool FAutoCheckGroup = false;  // the grouping's auto-check, as the walk last set it
   std::set<std::pair<String, int>> FDisjunct;
   // The records whose node the walk left contracted.
   std::set<String> FContracted;
@@ -1903,13 +1917,17 @@ class TGridWalk {
         (G->HiddenRows().Count() || G->GetHiddenColCount() ? " with rows or columns hidden" : ""));
     if (cut && FFlagsOn) {
       // With records flagged a cut clears the flagged rows whole, the row's name too, and leaves
-      // the selection; the walk names each row again, as a program keeps its key column.
+      // the selection; the walk names each row again, as a program keeps its key column. Whole
+      // means every real column: a hidden column's texts and check boxes go as well.
       std::vector<std::pair<int, String>> cleared;
       for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
         if (FFlagged.count(RowNameAt(r))) cleared.emplace_back(r, RowNameAt(r));
       G->CutToClipboard();
       for (const auto& [r, name] : cleared) {
-        for (const String& col : ColOrderNow()) FModel[{name, col}] = String();
+        for (const String& col : ColOrderNow()) {
+          FModel[{name, col}] = String();
+          FChecks.erase({name, col});
+        }
         G->SetGridCell(0, r, name);
       }
     } else if (cut) {
@@ -2238,7 +2256,8 @@ class TGridWalk {
       it = it->first.second == FGroupedColumn ? FChecks.erase(it) : std::next(it);
     TGrouping* grouping = G->Grouping();
     grouping->SetSummary(Pick(0, 1) == 1);
-    grouping->SetAutoCheckGroup(Pick(0, 1) == 1);
+    FAutoCheckGroup = Pick(0, 1) == 1;
+    grouping->SetAutoCheckGroup(FAutoCheckGroup);
     grouping->SetMergeHeader(Pick(0, 2) == 0);
     DrawSortSettings(real);
     const std::vector<String> rows = ShownRows();
@@ -2377,8 +2396,23 @@ class TGridWalk {
       return;
     }
     G->ToggleCheckBox(real, r, false);
-    FChecks[key] = !FChecks[key];
+    ToggleBox(r, real);
     ExpectViewKept("toggle check box");
+  }
+
+  // A box toggled by the program or by a click: with the grouping's auto-check on (it stays on
+  // after the ungroup, and holds for the walk's own nodes too), a node's box gives its new state
+  // to the boxes of every real row its span covers, hidden ones too.
+  void ToggleBox(int r, int real) {
+    const auto box = FChecks.find({RowNameAt(r), ColNameAtReal(real)});
+    if (box == FChecks.end()) return;
+    box->second = !box->second;
+    if (!FAutoCheckGroup || !G->IsNode(r)) return;
+    const int head = G->RealRowIndex(r), end = std::min(head + G->GetNodeSpan(r), G->AllRowCount());
+    for (int child = head + 1; child < end; ++child) {
+      const auto below = FChecks.find({RowNameAtReal(child), box->first.second});
+      if (below != FChecks.end()) below->second = box->second;
+    }
   }
 
   // A value validated while one of the program's handlers raises: the error reaches the
@@ -3363,7 +3397,7 @@ class TGridWalk {
     if (!Grouped()) ForgetStatesOfEmptyNodes();
     ExpectRecordMarks();
     ExpectKeptControls();
-    if (FCheckBoxesByRecord) ExpectCheckBoxes();
+    ExpectCheckBoxes();
     if (G->FloatingFooter()->Visible() && G->FixedFooters() > 0) {
       const String last = G->GetGridCell(0, G->RowCount() - 1);
       if (last != u"footer") Fail("the footer row holds \"" + UTF8Encode(last) + "\", not the footer");
@@ -3536,7 +3570,6 @@ class TGridWalk {
     FFail(what + LogText());
   }
 
-  const bool FCheckBoxesByRecord = std::getenv("GRID_WALK_CHECK_BOXES") != nullptr;
   const bool FDeleteKeyFlags = std::getenv("GRID_WALK_DELETE_KEY_FLAGS") != nullptr;
   const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;

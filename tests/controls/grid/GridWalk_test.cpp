@@ -120,7 +120,6 @@ TEST_F(GridWalk, KnownFaults) {
       {"GRID_WALK_FOOTER_OFF_FLAGS", 142, false},
       {"GRID_WALK_HIDDEN_GROUP_ROWS", 163, false},
       {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 630, false},
-      {"GRID_WALK_CHECK_BOXES", 55, false},
       {"GRID_WALK_DISJUNCT_CELLS", 5, false},
       {"GRID_WALK_HIDDEN_SUB_KEYS", 89, false},
   };
