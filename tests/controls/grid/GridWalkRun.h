@@ -93,7 +93,8 @@
 //   between the fixed ones) in place of the selection, and a cut clears those rows whole (the
 //   walk names each again, as a program keeps its key column) and leaves the selection; a right
 //   press flags the record under it in place of the others; Enter in an editor flags the record
-//   the advance reached and no other; a click on a group's header under AutoSelectGroup flags
+//   the advance reached and no other; the Delete and Insert keys leave the other records'
+//   flags as they were; a click on a group's header under AutoSelectGroup flags
 //   that group's shown records and no other; row 0's check box (HotmailRowSelect) is checked
 //   when every shown record is flagged, grey when some are, empty when none;
 // - a sort, a filter, rows hidden and shown and a grouping that meet an editor open with a
@@ -250,13 +251,6 @@ constexpr bool kMouseSizingBothDirections = true;
 
 // Faults the walk finds whose mend is another change's, each reached only when its environment
 // variable is set, so that the default run stays clean:
-// - GRID_WALK_DELETE_KEY_FLAGS: the Delete and Insert keys with records flagged. After the
-//   Delete key takes a record another record is flagged ("the records flagged are [#5], not []"
-//   after #9, flagged, was deleted through the nodes; "[#17 #9], not [#9]" with no node and no
-//   row hidden). Without the variable the flags are switched off before the keys. With the key
-//   mends merged the variable finds nothing in one grid 1..600: to be switched on for good once
-//   a longer range says so. One grid 1..400 with it: seed 301 only, a record's text lost at an
-//   Enter advance next to a range whose first column is hidden (not settled, walk3 findings).
 // - GRID_WALK_FOOTER_OFF_FLAGS: the floating footer switched off (its row taken away by a lower
 //   row count), or off and on again, with records flagged: another record is flagged
 //   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
@@ -420,7 +414,6 @@ class TGridWalk {
     const int choice = Pick(0, 34);
     // A step that moves the focus by keys or the mouse, or moves rows, switches record flags off.
     const bool keepsFlags = (kKeepsFlags[choice] &&
-                             (choice != 26 || FDeleteKeyFlags) &&
                              (choice != 16 || FFooterOffFlags)) ||
                             (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
@@ -3570,7 +3563,6 @@ class TGridWalk {
     FFail(what + LogText());
   }
 
-  const bool FDeleteKeyFlags = std::getenv("GRID_WALK_DELETE_KEY_FLAGS") != nullptr;
   const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
