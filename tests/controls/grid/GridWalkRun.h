@@ -59,9 +59,10 @@
 //   call, and the text reaches the record it was typed into;
 // - a record's marks go with it through every step and a row that comes in new carries none:
 //   modified (set by the program, or by an edit that ends with a changed text), disabled, its
-//   disjunct cells (by the column index the program gave), and a node the walk left contracted
-//   (outside a grouping a node row is a record); each is compared on every shown record after
-//   every step, a hidden record's once it is shown again;
+//   disjunct cells (each on the column it was listed in, through hiding, showing and moves; a
+//   column cut or grouped takes its cells away), and a node the walk left contracted (outside a
+//   grouping a node row is a record); each is compared on every shown record after every step,
+//   a hidden record's once it is shown again;
 // - a grouping made with records hidden puts each hidden record in the group of its key, among
 //   that group's records by where it stood, or in a group of its own (one per key) after the
 //   groups that start before it when no shown record has its key; a sub-grouping puts it in the
@@ -265,12 +266,13 @@ constexpr bool kMouseSizingBothDirections = true;
 //   its children are hidden: a node added afterwards gives the grid's checker "node level: real
 //   row 6 below the node at 5". Without the variable nodes are removed that way only with
 //   every row shown.
-// - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step (a sort
-//   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags).
-//   A column hidden lowers the shown column count, and the grid drops every listed cell at or
-//   past the new count as if its column were cut ("#1 at row 1 lost its disjunct cell 3", one
-//   grid seed 5); a lowered column count leaves the listed cells of the cut columns behind
-//   (the grid's checker: "disjunct cell list: cell 5,3 outside the grid", seed 59). Without the
+// - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record and column after every step
+//   (a sort without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the
+//   flags). The grid lists them by shown column index: a column hidden drops every listed cell
+//   at or past the lowered shown count, and a column hidden, shown or moved hands its marks to
+//   the column that takes its place ("#1 at row 1 lists the disjunct cell 1 (C3)" after a column
+//   move, one grid seed 5); the grouping's removed column leaves its listed cells behind (the
+//   grid's checker: "disjunct cell list: cell 5,3 outside the grid", seed 59). Without the
 //   variable the walk lists no disjunct cell.
 // - GRID_WALK_DELETE_KEY_FILTER_NODES: the Delete key under a filter with a node left
 //   contracted. The key takes the filter off and puts it back around the removal; the grid now
@@ -1361,6 +1363,8 @@ class TGridWalk {
         Fail("the cell control of a cut column is still on screen");
     for (auto it = FModel.begin(); it != FModel.end();)
       it = std::find(cut.begin(), cut.end(), it->first.second) != cut.end() ? FModel.erase(it) : std::next(it);
+    for (auto it = FDisjunct.begin(); it != FDisjunct.end();)
+      it = std::find(cut.begin(), cut.end(), it->second) != cut.end() ? FDisjunct.erase(it) : std::next(it);
     ExpectViewKept("the column count lowered");
     int hiddenReal = -1;
     if (hide >= 0 && !FFailed) {
@@ -1484,8 +1488,8 @@ class TGridWalk {
   }
 
   // A record marked by the program: modified, disabled, or one of its cells listed as a
-  // disjunct cell (by the column index the program gives); a second mark of the same kind takes
-  // it off again. Each mark stays with its record through every step that follows, whatever
+  // disjunct cell (on the column shown at the index the program gives); a second mark of the
+  // same kind takes it off again. Each mark stays with its record through every step that follows, whatever
   // moves, hides or groups rows, and a row that comes in new carries none.
   void MarkRecord() {
     const int r = SomeRow(), d = SomeDataCol();
@@ -1506,7 +1510,7 @@ class TGridWalk {
         break;
       }
       default: {
-        const bool on = toggle(FDisjunct, std::pair{name, d});
+        const bool on = toggle(FDisjunct, std::pair{name, ColNameAtReal(G->GetRealCol(d))});
         Log(std::string(on ? "list " : "unlist ") + "the disjunct cell " + std::to_string(d) + " of " + UTF8Encode(name) +
             " at row " + std::to_string(r));
         G->SetCellSelect(d, r, on);
@@ -1609,10 +1613,13 @@ class TGridWalk {
       if (!Grouped() && !FNodeStateUnknown.count(name) && contracted != (FContracted.count(name) > 0))
         Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
                                   : "'s node is not contracted, the walk left it so"));
-      for (int c = 0; c < G->AllColCount() && FDisjunctCells && !FFailed; ++c)
-        if (G->GetCellSelect(c, r) != (FDisjunct.count({name, c}) > 0))
-          Fail(record + (G->GetCellSelect(c, r) ? " lists the disjunct cell " : " lost its disjunct cell ") +
-               std::to_string(c));
+      // A listed cell stays on its column; a hidden column's cells are compared once shown.
+      for (int d = 0; d < G->ColCount() && FDisjunctCells && !FFailed; ++d) {
+        const String column = ColNameAtReal(G->GetRealCol(d));
+        if (G->GetCellSelect(d, r) != (FDisjunct.count({name, column}) > 0))
+          Fail(record + (G->GetCellSelect(d, r) ? " lists the disjunct cell " : " lost its disjunct cell ") +
+               std::to_string(d) + " (" + UTF8Encode(column) + ")");
+      }
     }
   }
 
@@ -1631,7 +1638,7 @@ class TGridWalk {
     std::map<String, size_t> realOf;
     for (size_t k = 0; k < before.size(); ++k) realOf[before[k]] = k;
     const std::vector<String> after = RecordsByRealRow();
-    std::set<std::pair<String, int>> moved;
+    std::set<std::pair<String, String>> moved;
     for (const auto& [name, col] : FDisjunct) {
       const auto it = realOf.find(name);
       if (it != realOf.end() && it->second < after.size() && IsRowName(after[it->second]))
@@ -1731,10 +1738,10 @@ class TGridWalk {
   const char* FPendingStep = nullptr;
   bool FFlagsOn = false;
   std::set<String> FFlagged;
-  // The records marked modified or disabled, and the disjunct cells by record and column index.
+  // The records marked modified or disabled, and the disjunct cells by record and column name.
   std::set<String> FModified, FDisabled;
   bool FAutoCheckGroup = false;  // the grouping's auto-check, as the walk last set it
-  std::set<std::pair<String, int>> FDisjunct;
+  std::set<std::pair<String, String>> FDisjunct;
   // The records whose node the walk left contracted.
   std::set<String> FContracted;
   std::set<String> FNodeStateUnknown;  // nodes whose state the model no longer knows
@@ -2247,6 +2254,9 @@ class TGridWalk {
     // only.
     for (auto it = FChecks.begin(); it != FChecks.end();)
       it = it->first.second == FGroupedColumn ? FChecks.erase(it) : std::next(it);
+    // So do its listed disjunct cells: the ungroup brings the column back unlisted.
+    for (auto it = FDisjunct.begin(); it != FDisjunct.end();)
+      it = it->second == FGroupedColumn ? FDisjunct.erase(it) : std::next(it);
     TGrouping* grouping = G->Grouping();
     grouping->SetSummary(Pick(0, 1) == 1);
     FAutoCheckGroup = Pick(0, 1) == 1;
@@ -2268,7 +2278,7 @@ class TGridWalk {
     // hidden records go into their groups (they keep theirs).
     if (sorted && G->SortSettings()->AutoSortForGrouping() &&
         !(G->MouseActions()->DisjunctRowSelect() && G->Navigation()->MoveRowOnSort())) {
-      std::set<std::pair<String, int>> moved;
+      std::set<std::pair<String, String>> moved;
       for (const auto& [name, col] : FDisjunct) {
         const auto at = std::find(rows.begin(), rows.end(), name);
         moved.insert({at == rows.end() ? name : (*sorted)[static_cast<size_t>(at - rows.begin())], col});
