@@ -59,9 +59,10 @@
 //   call, and the text reaches the record it was typed into;
 // - a record's marks go with it through every step and a row that comes in new carries none:
 //   modified (set by the program, or by an edit that ends with a changed text), disabled, its
-//   disjunct cells (by the column index the program gave), and a node the walk left contracted
-//   (outside a grouping a node row is a record); each is compared on every shown record after
-//   every step, a hidden record's once it is shown again;
+//   disjunct cells (each on the column it was listed in, through hiding, showing and moves; a
+//   column cut or grouped takes its cells away), and a node the walk left contracted (outside a
+//   grouping a node row is a record); each is compared on every shown record after every step,
+//   a hidden record's once it is shown again;
 // - a grouping made with records hidden puts each hidden record in the group of its key, among
 //   that group's records by where it stood, or in a group of its own (one per key) after the
 //   groups that start before it when no shown record has its key; a sub-grouping puts it in the
@@ -79,6 +80,13 @@
 //   (rows inserted, removed, hidden, shown, moved, filtered, the keys, flags, check boxes), and
 //   no other range appears on a record; a step that takes a range's columns apart splits it,
 //   each cell keeping its text;
+// - the check boxes the walk put in records' cells stay with their records, checked as the
+//   model says: a toggle by the program or a click (an Enter advance that reaches a box clicks
+//   it) flips the box, and with the grouping's auto-check on a node's box gives its state to
+//   the boxes of every row its span covers; a grouping takes the grouped column's boxes away,
+//   and a cut with records flagged those of the rows it clears, hidden columns too (otherwise a
+//   cut's or a paste's effect on the shown boxes is taken as it comes); a covered cell of a
+//   merged range reads as its base, a hidden one is compared once shown;
 // - an arrow leaving a merged range sideways (a column of the range hidden, read from the left or
 //   from the right) lands on the first shown column past the range in its direction.
 //
@@ -86,7 +94,8 @@
 //   between the fixed ones) in place of the selection, and a cut clears those rows whole (the
 //   walk names each again, as a program keeps its key column) and leaves the selection; a right
 //   press flags the record under it in place of the others; Enter in an editor flags the record
-//   the advance reached and no other; a click on a group's header under AutoSelectGroup flags
+//   the advance reached and no other; the Delete and Insert keys leave the other records'
+//   flags as they were; a click on a group's header under AutoSelectGroup flags
 //   that group's shown records and no other; row 0's check box (HotmailRowSelect) is checked
 //   when every shown record is flagged, grey when some are, empty when none;
 // - a sort, a filter, rows hidden and shown and a grouping that meet an editor open with a
@@ -243,13 +252,6 @@ constexpr bool kMouseSizingBothDirections = true;
 
 // Faults the walk finds whose mend is another change's, each reached only when its environment
 // variable is set, so that the default run stays clean:
-// - GRID_WALK_DELETE_KEY_FLAGS: the Delete and Insert keys with records flagged. After the
-//   Delete key takes a record another record is flagged ("the records flagged are [#5], not []"
-//   after #9, flagged, was deleted through the nodes; "[#17 #9], not [#9]" with no node and no
-//   row hidden). Without the variable the flags are switched off before the keys. With the key
-//   mends merged the variable finds nothing in one grid 1..600: to be switched on for good once
-//   a longer range says so. One grid 1..400 with it: seed 301 only, a record's text lost at an
-//   Enter advance next to a range whose first column is hidden (not settled, walk3 findings).
 // - GRID_WALK_FOOTER_OFF_FLAGS: the floating footer switched off (its row taken away by a lower
 //   row count), or off and on again, with records flagged: another record is flagged
 //   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
@@ -264,12 +266,13 @@ constexpr bool kMouseSizingBothDirections = true;
 //   its children are hidden: a node added afterwards gives the grid's checker "node level: real
 //   row 6 below the node at 5". Without the variable nodes are removed that way only with
 //   every row shown.
-// - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record after every step (a sort
-//   without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the flags).
-//   A column hidden lowers the shown column count, and the grid drops every listed cell at or
-//   past the new count as if its column were cut ("#1 at row 1 lost its disjunct cell 3", one
-//   grid seed 5); a lowered column count leaves the listed cells of the cut columns behind
-//   (the grid's checker: "disjunct cell list: cell 5,3 outside the grid", seed 59). Without the
+// - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record and column after every step
+//   (a sort without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the
+//   flags). The grid lists them by shown column index: a column hidden drops every listed cell
+//   at or past the lowered shown count, and a column hidden, shown or moved hands its marks to
+//   the column that takes its place ("#1 at row 1 lists the disjunct cell 1 (C3)" after a column
+//   move, one grid seed 5); the grouping's removed column leaves its listed cells behind (the
+//   grid's checker: "disjunct cell list: cell 5,3 outside the grid", seed 59). Without the
 //   variable the walk lists no disjunct cell.
 // - GRID_WALK_DELETE_KEY_FILTER_NODES: the Delete key under a filter with a node left
 //   contracted. The key takes the filter off and puts it back around the removal; the grid now
@@ -284,11 +287,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   shown records' sub-keys as shown and the hidden ones' as stored, so a hidden record is taken
 //   for one of no sub-key and left out of its sub-header (one grid seed 877; GridWalkFindings).
 //   Without the variable the walk does not sub-group then.
-// - GRID_WALK_CHECK_BOXES: the check boxes compared by record after every step (the grouped
-//   column's boxes leave with it, and a merged range's covered cells read as its base cell). A
-//   box's state differs after an Enter advance or a toggle ("the check box of #12/C2 is
-//   unchecked, not checked", one grid seed 55), and a box is lost after everything is shown
-//   (seed 19); not settled whose.
 
 class TGridWalk {
  public:
@@ -418,7 +416,6 @@ class TGridWalk {
     const int choice = Pick(0, 34);
     // A step that moves the focus by keys or the mouse, or moves rows, switches record flags off.
     const bool keepsFlags = (kKeepsFlags[choice] &&
-                             (choice != 26 || FDeleteKeyFlags) &&
                              (choice != 16 || FFooterOffFlags)) ||
                             (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
@@ -1366,6 +1363,8 @@ class TGridWalk {
         Fail("the cell control of a cut column is still on screen");
     for (auto it = FModel.begin(); it != FModel.end();)
       it = std::find(cut.begin(), cut.end(), it->first.second) != cut.end() ? FModel.erase(it) : std::next(it);
+    for (auto it = FDisjunct.begin(); it != FDisjunct.end();)
+      it = std::find(cut.begin(), cut.end(), it->second) != cut.end() ? FDisjunct.erase(it) : std::next(it);
     ExpectViewKept("the column count lowered");
     int hiddenReal = -1;
     if (hide >= 0 && !FFailed) {
@@ -1445,9 +1444,20 @@ class TGridWalk {
       // changes nothing.
       G->InplaceEditor()->SetText(G->GetGridCell(real, r));
       PressKey(VK_RETURN);
-      if (G->Row() != r || G->Col() != d) FFlagged = {RowNameAt(G->Row())};
+      if (G->Row() != r || G->Col() != d) {
+        FFlagged = {RowNameAt(G->Row())};
+        // An advance that reaches a check box clicks it, as the user's move and click would:
+        // the box toggles (the walk never starts the advance on a box, where no click follows).
+        ToggleBox(G->Row(), G->GetRealCol(G->Col()));
+      }
     }
-    if (G->EditorMode()) G->InplaceEditor()->SetText(G->GetGridCell(G->GetRealCol(G->Col()), G->Row()));
+    if (G->EditorMode()) {
+      // The editor reached edits the range's base cell where the advance stopped in a covered
+      // one (a range whose first column is hidden shows through its first shown column): the
+      // base cell's text is typed back.
+      const TPoint base = G->BaseCell(G->GetRealCol(G->Col()), G->Row());
+      G->InplaceEditor()->SetText(G->GetGridCell(base.X, base.Y));
+    }
     G->HideInplaceEdit();
     G->Navigation()->SetAdvanceOnEnter(false);
     G->SetOptions(options);
@@ -1478,8 +1488,8 @@ class TGridWalk {
   }
 
   // A record marked by the program: modified, disabled, or one of its cells listed as a
-  // disjunct cell (by the column index the program gives); a second mark of the same kind takes
-  // it off again. Each mark stays with its record through every step that follows, whatever
+  // disjunct cell (on the column shown at the index the program gives); a second mark of the
+  // same kind takes it off again. Each mark stays with its record through every step that follows, whatever
   // moves, hides or groups rows, and a row that comes in new carries none.
   void MarkRecord() {
     const int r = SomeRow(), d = SomeDataCol();
@@ -1500,7 +1510,7 @@ class TGridWalk {
         break;
       }
       default: {
-        const bool on = toggle(FDisjunct, std::pair{name, d});
+        const bool on = toggle(FDisjunct, std::pair{name, ColNameAtReal(G->GetRealCol(d))});
         Log(std::string(on ? "list " : "unlist ") + "the disjunct cell " + std::to_string(d) + " of " + UTF8Encode(name) +
             " at row " + std::to_string(r));
         G->SetCellSelect(d, r, on);
@@ -1603,10 +1613,13 @@ class TGridWalk {
       if (!Grouped() && !FNodeStateUnknown.count(name) && contracted != (FContracted.count(name) > 0))
         Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
                                   : "'s node is not contracted, the walk left it so"));
-      for (int c = 0; c < G->AllColCount() && FDisjunctCells && !FFailed; ++c)
-        if (G->GetCellSelect(c, r) != (FDisjunct.count({name, c}) > 0))
-          Fail(record + (G->GetCellSelect(c, r) ? " lists the disjunct cell " : " lost its disjunct cell ") +
-               std::to_string(c));
+      // A listed cell stays on its column; a hidden column's cells are compared once shown.
+      for (int d = 0; d < G->ColCount() && FDisjunctCells && !FFailed; ++d) {
+        const String column = ColNameAtReal(G->GetRealCol(d));
+        if (G->GetCellSelect(d, r) != (FDisjunct.count({name, column}) > 0))
+          Fail(record + (G->GetCellSelect(d, r) ? " lists the disjunct cell " : " lost its disjunct cell ") +
+               std::to_string(d) + " (" + UTF8Encode(column) + ")");
+      }
     }
   }
 
@@ -1625,7 +1638,7 @@ class TGridWalk {
     std::map<String, size_t> realOf;
     for (size_t k = 0; k < before.size(); ++k) realOf[before[k]] = k;
     const std::vector<String> after = RecordsByRealRow();
-    std::set<std::pair<String, int>> moved;
+    std::set<std::pair<String, String>> moved;
     for (const auto& [name, col] : FDisjunct) {
       const auto it = realOf.find(name);
       if (it != realOf.end() && it->second < after.size() && IsRowName(after[it->second]))
@@ -1725,9 +1738,10 @@ class TGridWalk {
   const char* FPendingStep = nullptr;
   bool FFlagsOn = false;
   std::set<String> FFlagged;
-  // The records marked modified or disabled, and the disjunct cells by record and column index.
+  // The records marked modified or disabled, and the disjunct cells by record and column name.
   std::set<String> FModified, FDisabled;
-  std::set<std::pair<String, int>> FDisjunct;
+  bool FAutoCheckGroup = false;  // the grouping's auto-check, as the walk last set it
+  std::set<std::pair<String, String>> FDisjunct;
   // The records whose node the walk left contracted.
   std::set<String> FContracted;
   std::set<String> FNodeStateUnknown;  // nodes whose state the model no longer knows
@@ -1903,13 +1917,17 @@ class TGridWalk {
         (G->HiddenRows().Count() || G->GetHiddenColCount() ? " with rows or columns hidden" : ""));
     if (cut && FFlagsOn) {
       // With records flagged a cut clears the flagged rows whole, the row's name too, and leaves
-      // the selection; the walk names each row again, as a program keeps its key column.
+      // the selection; the walk names each row again, as a program keeps its key column. Whole
+      // means every real column: a hidden column's texts and check boxes go as well.
       std::vector<std::pair<int, String>> cleared;
       for (int r = G->FixedRows(); r <= LastDataRow(); ++r)
         if (FFlagged.count(RowNameAt(r))) cleared.emplace_back(r, RowNameAt(r));
       G->CutToClipboard();
       for (const auto& [r, name] : cleared) {
-        for (const String& col : ColOrderNow()) FModel[{name, col}] = String();
+        for (const String& col : ColOrderNow()) {
+          FModel[{name, col}] = String();
+          FChecks.erase({name, col});
+        }
         G->SetGridCell(0, r, name);
       }
     } else if (cut) {
@@ -2236,9 +2254,13 @@ class TGridWalk {
     // only.
     for (auto it = FChecks.begin(); it != FChecks.end();)
       it = it->first.second == FGroupedColumn ? FChecks.erase(it) : std::next(it);
+    // So do its listed disjunct cells: the ungroup brings the column back unlisted.
+    for (auto it = FDisjunct.begin(); it != FDisjunct.end();)
+      it = it->second == FGroupedColumn ? FDisjunct.erase(it) : std::next(it);
     TGrouping* grouping = G->Grouping();
     grouping->SetSummary(Pick(0, 1) == 1);
-    grouping->SetAutoCheckGroup(Pick(0, 1) == 1);
+    FAutoCheckGroup = Pick(0, 1) == 1;
+    grouping->SetAutoCheckGroup(FAutoCheckGroup);
     grouping->SetMergeHeader(Pick(0, 2) == 0);
     DrawSortSettings(real);
     const std::vector<String> rows = ShownRows();
@@ -2256,7 +2278,7 @@ class TGridWalk {
     // hidden records go into their groups (they keep theirs).
     if (sorted && G->SortSettings()->AutoSortForGrouping() &&
         !(G->MouseActions()->DisjunctRowSelect() && G->Navigation()->MoveRowOnSort())) {
-      std::set<std::pair<String, int>> moved;
+      std::set<std::pair<String, String>> moved;
       for (const auto& [name, col] : FDisjunct) {
         const auto at = std::find(rows.begin(), rows.end(), name);
         moved.insert({at == rows.end() ? name : (*sorted)[static_cast<size_t>(at - rows.begin())], col});
@@ -2377,8 +2399,23 @@ class TGridWalk {
       return;
     }
     G->ToggleCheckBox(real, r, false);
-    FChecks[key] = !FChecks[key];
+    ToggleBox(r, real);
     ExpectViewKept("toggle check box");
+  }
+
+  // A box toggled by the program or by a click: with the grouping's auto-check on (it stays on
+  // after the ungroup, and holds for the walk's own nodes too), a node's box gives its new state
+  // to the boxes of every real row its span covers, hidden ones too.
+  void ToggleBox(int r, int real) {
+    const auto box = FChecks.find({RowNameAt(r), ColNameAtReal(real)});
+    if (box == FChecks.end()) return;
+    box->second = !box->second;
+    if (!FAutoCheckGroup || !G->IsNode(r)) return;
+    const int head = G->RealRowIndex(r), end = std::min(head + G->GetNodeSpan(r), G->AllRowCount());
+    for (int child = head + 1; child < end; ++child) {
+      const auto below = FChecks.find({RowNameAtReal(child), box->first.second});
+      if (below != FChecks.end()) below->second = box->second;
+    }
   }
 
   // A value validated while one of the program's handlers raises: the error reaches the
@@ -3363,7 +3400,7 @@ class TGridWalk {
     if (!Grouped()) ForgetStatesOfEmptyNodes();
     ExpectRecordMarks();
     ExpectKeptControls();
-    if (FCheckBoxesByRecord) ExpectCheckBoxes();
+    ExpectCheckBoxes();
     if (G->FloatingFooter()->Visible() && G->FixedFooters() > 0) {
       const String last = G->GetGridCell(0, G->RowCount() - 1);
       if (last != u"footer") Fail("the footer row holds \"" + UTF8Encode(last) + "\", not the footer");
@@ -3536,8 +3573,6 @@ class TGridWalk {
     FFail(what + LogText());
   }
 
-  const bool FCheckBoxesByRecord = std::getenv("GRID_WALK_CHECK_BOXES") != nullptr;
-  const bool FDeleteKeyFlags = std::getenv("GRID_WALK_DELETE_KEY_FLAGS") != nullptr;
   const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;

@@ -16,11 +16,19 @@ namespace {
 using advgridtest::TAdvGridTest;
 
 // The seeds to walk: the given range and the seeds that first found a fault outside it, or
-// first-last from the environment for a longer search.
+// first-last (or one seed) from the environment for a longer search. A value that names no seed
+// fails the test: walking the default seeds instead would pass for a seed never walked.
 std::vector<unsigned> Seeds(const char* variable, unsigned first, unsigned last, std::vector<unsigned> found) {
   unsigned from = 0, to = 0;
-  if (const char* seeds = std::getenv(variable))
-    if (std::sscanf(seeds, "%u-%u", &from, &to) == 2) first = from, last = to, found.clear();
+  if (const char* seeds = std::getenv(variable)) {
+    const int read = std::sscanf(seeds, "%u-%u", &from, &to);
+    if (read == 1) to = from;
+    if (read < 1 || from > to) {
+      ADD_FAILURE() << variable << "=\"" << seeds << "\" names no seeds (first-last or one seed)";
+      return {};
+    }
+    first = from, last = to, found.clear();
+  }
   std::vector<unsigned> out;
   for (unsigned seed = first; seed <= last; ++seed) out.push_back(seed);
   for (unsigned seed : found)
@@ -117,12 +125,11 @@ TEST_F(GridWalk, KnownFaults) {
     unsigned Seed;
     bool WithPeer;
   } faults[] = {
-      {"GRID_WALK_FOOTER_OFF_FLAGS", 142, false},
-      {"GRID_WALK_HIDDEN_GROUP_ROWS", 163, false},
+      {"GRID_WALK_FOOTER_OFF_FLAGS", 613, false},
+      {"GRID_WALK_HIDDEN_GROUP_ROWS", 812, false},
       {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 630, false},
-      {"GRID_WALK_CHECK_BOXES", 55, false},
       {"GRID_WALK_DISJUNCT_CELLS", 5, false},
-      {"GRID_WALK_HIDDEN_SUB_KEYS", 89, false},
+      {"GRID_WALK_HIDDEN_SUB_KEYS", 762, false},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.Variable);
