@@ -256,37 +256,6 @@ constexpr bool kMouseSizingBothDirections = true;
 //   row count), or off and on again, with records flagged: another record is flagged
 //   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
 //   off before the footer's step.
-// - GRID_WALK_HIDDEN_GROUP_ROWS: grouped steps over a hidden header or summary row. A group
-//   contracted and expanded over a hidden summary row leaves other records hidden than before;
-//   with every row hidden the grid gives up its fixed row, and the ungroup then leaves the
-//   grouped column's name out of the header row ("the real columns are [C1 C5  C2 C3]").
-//   Without the variable no group is contracted while a header or summary row is hidden, and
-//   no row hidden while grouped is the last one shown.
-// - GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN: a node row removed keeping hidden rows while some of
-//   its children are hidden: a node added afterwards gives the grid's checker "node level: real
-//   row 6 below the node at 5". Without the variable nodes are removed that way only with
-//   every row shown.
-// - GRID_WALK_DISJUNCT_CELLS: the disjunct cells compared by record and column after every step
-//   (a sort without Navigation.MoveRowOnSort leaves them at their real rows, as it leaves the
-//   flags). The grid lists them by shown column index: a column hidden drops every listed cell
-//   at or past the lowered shown count, and a column hidden, shown or moved hands its marks to
-//   the column that takes its place ("#1 at row 1 lists the disjunct cell 1 (C3)" after a column
-//   move, one grid seed 5); the grouping's removed column leaves its listed cells behind (the
-//   grid's checker: "disjunct cell list: cell 5,3 outside the grid", seed 59). Without the
-//   variable the walk lists no disjunct cell.
-// - GRID_WALK_DELETE_KEY_FILTER_NODES: the Delete key under a filter with a node left
-//   contracted. The key takes the filter off and puts it back around the removal; the grid now
-//   closes again a node the rows shown in between opened (seed 2685, GridWalkFindings), but one
-//   process walking seed 1947 and then 1948 fails at 1948's last step ("#8 at row 4's node is
-//   contracted, the walk left it expanded"), while 1948 alone passes: state carried from the walk
-//   before, grid's or model's not yet told apart. Without the variable the key is not pressed
-//   under a filter while a node is left contracted.
-// - GRID_WALK_HIDDEN_SUB_KEYS: a sub-grouping with records hidden whose sub-key no shown record
-//   of their group has (the grid puts them at the group's end under no sub-header, README; the
-//   model gives them a sub-group of their own), or under a display hook: the grid reads the
-//   shown records' sub-keys as shown and the hidden ones' as stored, so a hidden record is taken
-//   for one of no sub-key and left out of its sub-header (one grid seed 877; GridWalkFindings).
-//   Without the variable the walk does not sub-group then.
 
 class TGridWalk {
  public:
@@ -513,7 +482,6 @@ class TGridWalk {
     NoteStep(kGroupedStepNames[choice]);
     switch (choice) {
       case 0: case 1: {
-        if (GroupRowHidden() && !FHiddenGroupRows) return;
         // A header or sub-header row: the nodes of a grouping are the rows without a name.
         std::vector<int> nodes;
         for (int k = G->FixedRows(); k <= LastDataRow(); ++k)
@@ -534,7 +502,7 @@ class TGridWalk {
       }
       case 2: {
         const int r = SomeRow();
-        if (r < 0 || (GroupRowHidden() && !FHiddenGroupRows)) return;
+        if (r < 0) return;
         Log("grouped: contract all, expand all");
         G->ContractAll();
         ExpectViewKept("contract all");
@@ -708,7 +676,6 @@ class TGridWalk {
       ExpectViewKept("grouped: show hidden rows");
       return;
     }
-    if (lastShown && !FHiddenGroupRows) return;
     Log("grouped: hide real row " + std::to_string(realA) + " (" +
         (IsRowName(RowNameAt(a)) ? UTF8Encode(RowNameAt(a)) : G->IsNode(a) ? "a header" : "a summary") + ")");
     G->HideRows(realA, realA);
@@ -928,9 +895,6 @@ class TGridWalk {
     const bool insert = Pick(0, 2) == 0;
     if (insert ? (G->AllRowCount() > 24 || G->FilterActive()) : ShownRows().size() < 2) return;
     if (G->HiddenRows().Count() && !(insert ? kInsertKeyAmongHiddenRows : kDeleteKeyAmongHiddenRows)) return;
-    // Under a filter with a node left contracted the walk and the grid part at one seed
-    // (GRID_WALK_DELETE_KEY_FILTER_NODES).
-    if (!insert && G->FilterActive() && !FContracted.empty() && !FDeleteKeyFilterNodes) return;
     const String name = RowNameAt(r);
     G->FocusCell(d, r);
     G->SetFocus();
@@ -1086,7 +1050,6 @@ class TGridWalk {
     // node over rows it no longer has.
     int r = SomeRow(), count = r < 0 ? 0 : std::min(Pick(1, 2), LastDataRow() - r + 1);
     if (!nodes.empty()) {
-      if (G->HiddenRows().Count() && !FRemoveNodeKeepingHidden) return;
       r = nodes[static_cast<size_t>(Pick(0, static_cast<int>(nodes.size()) - 1))];
       const int end = G->RealRowIndex(r) + G->GetNodeSpan(r);
       count = 0;
@@ -1488,15 +1451,15 @@ class TGridWalk {
   }
 
   // A record marked by the program: modified, disabled, or one of its cells listed as a
-  // disjunct cell (on the column shown at the index the program gives); a second mark of the
-  // same kind takes it off again. Each mark stays with its record through every step that follows, whatever
+  // disjunct cell (named by its shown column; the mark then stays on that column, hidden or
+  // moved); a second mark of the same kind takes it off again. Each mark stays with its record through every step that follows, whatever
   // moves, hides or groups rows, and a row that comes in new carries none.
   void MarkRecord() {
     const int r = SomeRow(), d = SomeDataCol();
     if (r < 0 || d < 0) return;
     const String name = RowNameAt(r);
     const auto toggle = [](auto& set, const auto& key) { return set.erase(key) == 0 && set.insert(key).second; };
-    switch (Pick(0, FDisjunctCells ? 2 : 1)) {
+    switch (Pick(0, 2)) {
       case 0: {
         const bool on = toggle(FModified, name);
         Log(std::string(on ? "mark " : "unmark ") + UTF8Encode(name) + " modified at row " + std::to_string(r));
@@ -1614,7 +1577,7 @@ class TGridWalk {
         Fail(record + (contracted ? "'s node is contracted, the walk left it expanded"
                                   : "'s node is not contracted, the walk left it so"));
       // A listed cell stays on its column; a hidden column's cells are compared once shown.
-      for (int d = 0; d < G->ColCount() && FDisjunctCells && !FFailed; ++d) {
+      for (int d = 0; d < G->ColCount() && !FFailed; ++d) {
         const String column = ColNameAtReal(G->GetRealCol(d));
         if (G->GetCellSelect(d, r) != (FDisjunct.count({name, column}) > 0))
           Fail(record + (G->GetCellSelect(d, r) ? " lists the disjunct cell " : " lost its disjunct cell ") +
@@ -2310,7 +2273,6 @@ class TGridWalk {
     // records in the sub-group of their own sub-key.
     bool ownSubKey = false;
     for (TGroupRun& group : groups) ownSubKey = SubGroupsOf(group, subColumn) || ownSubKey;
-    if ((ownSubKey || (FHook != THook::Off && !FBeforeGroup.HiddenRows.empty())) && !FHiddenSubKeys) return;
     Log("sub-group by column " + std::to_string(sub) + " (" + UTF8Encode(subColumn) + ")");
     TState grouped = Read();
     G->SubGroup(sub);
@@ -3574,11 +3536,6 @@ class TGridWalk {
   }
 
   const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
-  const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
-  const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
-  const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;
-  const bool FDeleteKeyFilterNodes = std::getenv("GRID_WALK_DELETE_KEY_FILTER_NODES") != nullptr;
-  const bool FHiddenSubKeys = std::getenv("GRID_WALK_HIDDEN_SUB_KEYS") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
   std::function<int(int, int)> FPick;
