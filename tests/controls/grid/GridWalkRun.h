@@ -668,7 +668,6 @@ class TGridWalk {
                       : SomeRow();
     if (a < 0) return;
     const int realA = G->RealRowIndex(a);
-    const bool lastShown = LastDataRow() <= G->FixedRows();
     if (G->HiddenRows().Count() && Pick(0, 1) == 0) {
       Log("grouped: show every hidden row");
       G->UnHideRowsAll();
