@@ -252,10 +252,6 @@ constexpr bool kMouseSizingBothDirections = true;
 
 // Faults the walk finds whose mend is another change's, each reached only when its environment
 // variable is set, so that the default run stays clean:
-// - GRID_WALK_FOOTER_OFF_FLAGS: the floating footer switched off (its row taken away by a lower
-//   row count), or off and on again, with records flagged: another record is flagged
-//   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
-//   off before the footer's step.
 // - GRID_WALK_HIDDEN_GROUP_ROWS: grouped steps over a hidden header or summary row. A group
 //   contracted and expanded over a hidden summary row leaves other records hidden than before;
 //   with every row hidden the grid gives up its fixed row, and the ungroup then leaves the
@@ -415,9 +411,8 @@ class TGridWalk {
     }
     const int choice = Pick(0, 34);
     // A step that moves the focus by keys or the mouse, or moves rows, switches record flags off.
-    const bool keepsFlags = (kKeepsFlags[choice] &&
-                             (choice != 16 || FFooterOffFlags)) ||
-                            (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
+    const bool keepsFlags = kKeepsFlags[choice] || (choice == 6 && kFlagsThroughRowMoves) ||
+                            (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
     // The models of a highlight, a copy or paste, a filter (the view left on too), a sort and a
     // grouping (its sort, and the grouped steps after it) read each cell on its own: the ranges
@@ -3573,7 +3568,6 @@ class TGridWalk {
     FFail(what + LogText());
   }
 
-  const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
   const bool FHiddenGroupRows = std::getenv("GRID_WALK_HIDDEN_GROUP_ROWS") != nullptr;
   const bool FRemoveNodeKeepingHidden = std::getenv("GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN") != nullptr;
   const bool FDisjunctCells = std::getenv("GRID_WALK_DISJUNCT_CELLS") != nullptr;

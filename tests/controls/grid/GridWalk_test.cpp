@@ -125,7 +125,6 @@ TEST_F(GridWalk, KnownFaults) {
     unsigned Seed;
     bool WithPeer;
   } faults[] = {
-      {"GRID_WALK_FOOTER_OFF_FLAGS", 613, false},
       {"GRID_WALK_HIDDEN_GROUP_ROWS", 812, false},
       {"GRID_WALK_REMOVE_NODE_KEEPING_HIDDEN", 630, false},
       {"GRID_WALK_DISJUNCT_CELLS", 5, false},
