@@ -835,6 +835,9 @@ void TZozIvozedOrer::KeyDown(WORD& key, TShiftState shift) {
 void TZozIvozedOrer::FollowInSyncGrid() {
   TStringGrid* other = FSyncGrid->Grid();
   if (!other || other == this) return;
+  // The other grid scrolls to our row as it likes, and passes nothing back: a press here would
+  // otherwise end on whichever cell the pointer lies over after our grid scrolled under it.
+  TFlagGuard following(FSynchronising);
   if (FSyncGrid->SelectionColumn() && Col() >= other->FixedCols() && Col() < other->ColCount())
     other->SetCol(Col());
   if (FSyncGrid->SelectionRow() && Row() >= other->FixedRows() && Row() < other->RowCount())

@@ -37,6 +37,9 @@ void TZozIvozedOrer::SetRowCount(int value) {
   if (footerMoves && RowCount() != old) MoveFooterRow(old, RowCount());
   // Nor do their texts stay behind in the store: a count raised again brings empty rows.
   if (RowCount() < old) FRecords.EraseStored(TDisplRow(RowCount()), old - RowCount());
+  // The cut hidden records took their merged ranges with them, uncounted, and a range reaching
+  // below the new end is torn: both leave the merge count by a recount.
+  if (kept < old) SplitTornRanges();
 }
 
 // The footer row stays the last row: its cells move to the new last row.

@@ -129,6 +129,17 @@ TEST_F(SelectionSyncedGrids, KeysAndClicksInEitherGridMoveBothToTheSameCell) {
   ExpectBothAt(1, 1);
 }
 
+// A click low in the taller grid makes the shorter one scroll to the row: that scroll is not
+// passed back, or the release would land on whichever cell the pointer then lies over.
+TEST_F(SelectionSyncedGrids, AClickLowInTheTallerGridFocusesTheClickedCell) {
+  Grid->SetTopRow(10);
+  ASSERT_EQ(Second->TopRow(), 10);
+  const int row = Grid->TopRow() + Grid->VisibleRowCount() - 1;
+  ClickCell(2, row);
+  ExpectBothAt(2, row);
+  EXPECT_EQ(Grid->TopRow(), 10);
+}
+
 // A block of rows moved with Ctrl and the arrows is one move: each grid tells it once, the
 // second grid's block goes where the first's went.
 TEST_F(SyncedGrids, ABlockOfRowsMovesOnceInBoth) {

@@ -410,5 +410,31 @@ TEST(GridRecordState, ContractedGroupsKeepTheirMergedSubHeaders) {
   }
 }
 
+// A lower row count that cuts a hidden record merged along its row takes the range out of the
+// count with it, with the footer row kept last or without one: a count left high makes later
+// merge work think a range is still there.
+TEST(GridRecordState, ALowerRowCountCutsAHiddenMergedRangeFromTheCount) {
+  for (const bool footer : {false, true}) {
+    SCOPED_TRACE(footer ? "footer row kept last" : "no footer");
+    GridInputCase t;
+    t.Grid->SetRowCount(8);
+    if (footer) {
+      t.Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+      t.Grid->FloatingFooter()->SetVisible(true);
+    }
+    t.Grid->MergeCells(1, 2, 2, 1);
+    t.Grid->MergeCells(1, 5, 2, 1);
+    t.Grid->HideRows(5, 5);
+    ASSERT_EQ(t.Grid->MergeCount(), 2);
+    // The records from row 4 on go, the hidden one among them; the footer stays last.
+    t.Grid->SetRowCount(footer ? 5 : 4);
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_EQ(t.Grid->MergeCount(), 1);
+    t.Grid->SetRowCount(8);
+    advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_EQ(t.Grid->MergeCount(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace advgridinput

@@ -250,13 +250,6 @@ constexpr bool kValidationHandlerRaising = true;
 // A header border dragged or double-clicked by the mouse in either reading direction.
 constexpr bool kMouseSizingBothDirections = true;
 
-// Faults the walk finds whose mend is another change's, each reached only when its environment
-// variable is set, so that the default run stays clean:
-// - GRID_WALK_FOOTER_OFF_FLAGS: the floating footer switched off (its row taken away by a lower
-//   row count), or off and on again, with records flagged: another record is flagged
-//   afterwards ("[#3 #6], not [#3]" under a filter). Without the variable the flags are switched
-//   off before the footer's step.
-
 class TGridWalk {
  public:
   // pick(lo, hi): a number in lo..hi; fail(message): a broken rule (the walk stops).
@@ -384,9 +377,8 @@ class TGridWalk {
     }
     const int choice = Pick(0, 34);
     // A step that moves the focus by keys or the mouse, or moves rows, switches record flags off.
-    const bool keepsFlags = (kKeepsFlags[choice] &&
-                             (choice != 16 || FFooterOffFlags)) ||
-                            (choice == 6 && kFlagsThroughRowMoves) || (choice == 9 && kFlagsThroughSorts);
+    const bool keepsFlags = kKeepsFlags[choice] || (choice == 6 && kFlagsThroughRowMoves) ||
+                            (choice == 9 && kFlagsThroughSorts);
     if (FFlagsOn && !keepsFlags) FlagsOff();
     // The models of a highlight, a copy or paste, a filter (the view left on too), a sort and a
     // grouping (its sort, and the grouped steps after it) read each cell on its own: the ranges
@@ -3534,7 +3526,6 @@ class TGridWalk {
     FFail(what + LogText());
   }
 
-  const bool FFooterOffFlags = std::getenv("GRID_WALK_FOOTER_OFF_FLAGS") != nullptr;
   TZozIvozedOrer* G;
   TZozIvozedOrer* FPeer;
   std::function<int(int, int)> FPick;

@@ -1,7 +1,5 @@
 // The grid's operations played against one another from seeded choices (GridWalkRun.h): each
 // seed a walk of a few hundred steps, with and without a second grid that follows this one.
-// The faults the walk finds whose mend is another change's have a test of their own, run only
-// with GRID_WALK_KNOWN_FAULTS set.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,26 +111,6 @@ TEST_F(GridWalk, TwoGridsFollowingEachOther) {
     Walk(seed, true, 150);
   }
   PrintTable("two grids");
-}
-
-// Each fault the walk reaches only with its variable set (GridWalkRun.h's header names them),
-// walked at the first seed that finds it: the test fails while the fault is there. Off by
-// default, so that the run stays clean until the mends land.
-TEST_F(GridWalk, KnownFaults) {
-  if (!std::getenv("GRID_WALK_KNOWN_FAULTS")) GTEST_SKIP() << "GRID_WALK_KNOWN_FAULTS not set";
-  const struct {
-    const char* Variable;
-    unsigned Seed;
-    bool WithPeer;
-  } faults[] = {
-      {"GRID_WALK_FOOTER_OFF_FLAGS", 613, false},
-  };
-  for (const auto& fault : faults) {
-    SCOPED_TRACE(fault.Variable);
-    setenv(fault.Variable, "1", 1);
-    Walk(fault.Seed, fault.WithPeer, 150);
-    unsetenv(fault.Variable);
-  }
 }
 
 }  // namespace
