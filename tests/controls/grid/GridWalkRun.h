@@ -144,10 +144,6 @@
 // - a column move (and the column state's move) with columns hidden: the walk picks columns by
 //   display place, and with columns hidden the move's indexes name other columns than it means;
 // - a filter over a filter: the step sets its filter afresh and reckons from every shown row;
-// - a click on a group's header while a second grid follows the scroll: the press's move
-//   reaches the other grid, whose scroll comes back and moves this grid's rows under the
-//   pointer before the release (two grids seed 676: top row 6 became 1), so the release lands
-//   on another row; whether the scroll is to come back is not settled;
 // - grouped, the Delete and Insert keys and the paste with records flagged: switched off before
 //   them (the keys' flag rules are the key walk's ground; a copy as text would take the flagged
 //   rows whole, and the grouped paste reckons with one cell); a click on a
@@ -532,11 +528,8 @@ class TGridWalk {
   // records and no other, also with some of them hidden. The header row's own flag is the
   // click's and no record's: the program takes it off again.
   void ClickGroupHeader() {
-    // With a header hidden the shown header above a record may be another group's. With a
-    // second grid following the scroll the press's move reaches it and its scroll comes back,
-    // moving the rows under the pointer before the release.
-    const bool scrollShared = FPeer && (G->SyncGrid()->ScrollVertical() || FPeer->SyncGrid()->ScrollVertical());
-    if (!FFlagsOn || !FSubGroupedColumn.empty() || GroupRowHidden() || scrollShared) return;
+    // With a header hidden the shown header above a record may be another group's.
+    if (!FFlagsOn || !FSubGroupedColumn.empty() || GroupRowHidden()) return;
     const int r = SomeRow();
     if (r < 0) return;
     int header = r;
