@@ -1,6 +1,6 @@
 #include "app/AmountList.h"
 
-#include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/core/FloatingFooter.h"
 
 TAmountListForm::TAmountListForm(TComponent* owner, const TListFormPlan& plan)
     : TListForm(owner, plan), FAmountColumn(static_cast<int>(plan.Columns.size())) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "controls/grid/DBAdvGrid.h"
+#include "controls/grid/databound/DBAdvGrid.h"
 
 // One planned column after the indicator: the field, its header, width and alignment.
 struct TDataGridColumn {

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ShuffledMain.h"
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"

@@ -21,7 +21,7 @@
 
 #include "bench/AdvGridDataOps_qt.h"
 #include "bench/ShuffledMain.h"
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UnicodeText.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"

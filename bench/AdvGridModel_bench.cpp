@@ -15,7 +15,7 @@
 
 #include "bench/AdvGridModel_qt.h"
 #include "bench/ShuffledMain.h"
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiConst.h"
 #include "platform/rtl/UnicodeText.h"

@@ -12,7 +12,7 @@
 
 #include "bench/AdvGridPaint_qt.h"
 #include "bench/ShuffledMain.h"
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/UnicodeText.h"

@@ -25,7 +25,7 @@
 #include "bench/AdvGridSort_qt.h"
 #include "bench/AllocationCount.h"
 #include "bench/ShuffledMain.h"
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"

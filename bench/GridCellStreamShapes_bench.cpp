@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "controls/grid/AdvGrid.h"
-#include "controls/grid/GridCellStream.h"
+#include "controls/grid/core/AdvGrid.h"
+#include "controls/grid/exchange/CellStreamCodec.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Application.h"

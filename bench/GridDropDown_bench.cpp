@@ -21,7 +21,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/GridDropDown_qt.h"
-#include "controls/grid/AdvCustomGridDropDown.h"
+#include "controls/grid/dropdown/AdvCustomGridDropDown.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"

@@ -24,7 +24,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/GridInplaceEdit_qt.h"
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "controls/grid/AdvGrid_Workbook.h"
-#include "controls/grid/AdvGrid_WorkbookBinary.h"
+#include "controls/grid/exchange/Workbook.h"
+#include "controls/grid/exchange/WorkbookBinary.h"
 #include "platform/rtl/UnicodeText.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "platform/config/IniFiles.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/grid/DBAdvGrid.h"
+#include "controls/grid/databound/DBAdvGrid.h"
 #include "platform/config/IniFiles.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"

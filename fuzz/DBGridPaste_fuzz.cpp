@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "controls/grid/AdvGrid_Check.h"
-#include "controls/grid/DBAdvGrid.h"
+#include "controls/grid/core/Check.h"
+#include "controls/grid/databound/DBAdvGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "controls/grid/DBAdvGrid.h"
+#include "controls/grid/databound/DBAdvGrid.h"
 #include "platform/gdi/Graphic.h"
 #include "platform/rtl/Streams.h"
 

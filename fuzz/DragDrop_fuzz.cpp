@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/grid/asgdd.h"
+#include "controls/grid/exchange/asgdd.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DragFormats.h"
 #include "platform/win/DropFiles.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "controls/grid/AdvGrid_Check.h"
+#include "controls/grid/core/Check.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiSession.h"

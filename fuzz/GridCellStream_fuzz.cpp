@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "controls/grid/AdvGrid.h"
-#include "controls/grid/GridCellStream_Grid.h"
+#include "controls/grid/core/AdvGrid.h"
+#include "controls/grid/exchange/CellStreamGrid.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/HeadlessBackEnd.h"
 

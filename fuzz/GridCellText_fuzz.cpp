@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/gdi/DrawingLog.h"
 #include "platform/ui/Application.h"

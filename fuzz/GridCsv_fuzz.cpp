@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/HeadlessBackEnd.h"
 

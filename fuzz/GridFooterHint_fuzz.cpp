@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "controls/grid/AdvGrid.h"
+#include "controls/grid/core/AdvGrid.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "controls/grid/AdvGrid.h"
-#include "controls/grid/AdvGridHintWindow.h"
+#include "controls/grid/core/AdvGrid.h"
+#include "controls/grid/paint/HintWindow.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"

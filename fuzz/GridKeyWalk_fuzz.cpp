@@ -1,10 +1,10 @@
-// The grid's navigation keys in surroundings chosen from the input (GridKeyWalk.h): after every
+// The grid's navigation keys in surroundings chosen from the input (walks/GridKeyWalk.h): after every
 // key the focus is where the walk's model says, in view, and the footer rows are as they were.
 #include <cstdint>
 #include <memory>
 
 #include "fuzz/FuzzWalk.h"
-#include "tests/controls/grid/GridKeyWalk.h"
+#include "tests/controls/grid/walks/GridKeyWalk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TForm* form = fuzzwalk::GridForm();

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "controls/grid/AdvInplaceEdit.h"
+#include "controls/grid/editing/AdvInplaceEdit.h"
 #include "controls/common/AdvUtil.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 

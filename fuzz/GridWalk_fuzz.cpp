@@ -1,11 +1,11 @@
-// The grid's operations played against one another (GridWalkRun.h), every choice taken from the
+// The grid's operations played against one another (walks/GridWalkRun.h), every choice taken from the
 // input: after every step the grid's checker and the walk's model hold. The first byte says
 // whether a second grid follows this one.
 #include <cstdint>
 #include <memory>
 
 #include "fuzz/FuzzWalk.h"
-#include "tests/controls/grid/GridWalkRun.h"
+#include "tests/controls/grid/walks/GridWalkRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "controls/grid/AdvGrid_Workbook.h"
+#include "controls/grid/exchange/Workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/core/FloatingFooter.h"
 #include "platform/gdi/DrawingLog.h"
 #include "platform/win/Input.h"
 #include "tests/app/FormTestSupport.h"

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "app/StockSum.h"
-#include "controls/grid/AdvGridFooter.h"
+#include "controls/grid/core/FloatingFooter.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/BoxLanguage.h"
 #include "tests/app/FormTestSupport.h"

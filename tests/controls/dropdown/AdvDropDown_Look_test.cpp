@@ -3,7 +3,7 @@
 #include "controls/dropdown/AdvDateTimePicker.h"
 #include "controls/common/LabelPlacement.h"
 #include "tests/controls/dropdown/DropDownTestSupport.h"
-#include "tests/controls/grid/DrawTestSupport.h"
+#include "tests/controls/grid/support/DrawTestSupport.h"
 
 namespace {
 
