@@ -92,9 +92,7 @@ void BM_Maps_Grid(benchmark::State& state) {
   for (int c : {2, 5, 7}) grid->SetColVisibleFlag(c, false);
   grid->SetColCount(kCols - 3);
   // Every hundredth real row hidden.
-  for (int r = 50; r < kRows; r += 100)
-    grid->HiddenRows().Add(std::make_unique<TGridItem>(r, 22));
-  grid->SetRowCount(kRows - grid->GetHiddenRowCount());
+  for (int r = 50; r < kRows; r += 100) grid->HideRows(r, r);
   int64_t sum = 0;
   for (auto _ : state) {
     for (int r = 0; r < grid->RowCount(); ++r) sum += grid->RealRowIndex(r);
