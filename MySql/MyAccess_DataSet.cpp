@@ -7,6 +7,7 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_Command.h"
 #include "MySql/MyAccess_Service.h"
+#include "MySql/MyClasses_Connection.h"
 #include "MySql/MyParser.h"
 
 // ---- Options.
@@ -175,6 +176,8 @@ void TCustomMyDataSet::SetDataSetService(std::unique_ptr<TDataSetService> value)
 }
 
 void TCustomMyDataSet::InternalOpen() {
+  // An open reads afresh: a refresh that failed before waits no longer.
+  FRefreshFailed = false;
   // One connect request across the open and the reading of column defaults.
   AcquireConnection(true);
   try {
@@ -227,10 +230,24 @@ void TCustomMyDataSet::AutoRefreshIntervalChanged() {
     FAutoRefreshTimer->SetInterval(static_cast<uint32_t>(Options()->AutoRefreshInterval()) * 1000u);
 }
 
+uint64_t TCustomMyDataSet::CurrentSessionId() const {
+  TCustomMyConnection* connection = Connection();
+  auto* session = connection && connection->Connected()
+                      ? dynamic_cast<TMySQLConnection*>(connection->IConnection())
+                      : nullptr;
+  if (session == nullptr || session->Handle() == nullptr) return 0;
+  return session->API()->mysql_thread_id(session->Handle());
+}
+
 void TCustomMyDataSet::AutoRefreshTick() {
   // Only a browsing dataset refreshes: an edit in progress, or cached changes not applied yet,
   // are never thrown away; the tick waits for the next interval.
   if (State() != dsBrowse || UpdatesPending()) return;
+  const uint64_t session = CurrentSessionId();
+  // A refresh that failed would fail the same way on the same session, or with no line at all:
+  // the ticks wait for the line to be had again, and never stop following the database for good.
+  if (FRefreshFailed && (session == 0 || session == FFailedRefreshSession)) return;
+  FRefreshFailed = false;
   try {
     // With a TIMESTAMP column only the rows changed since the last look are read again.
     if (MyService()->TimestampField() != nullptr)
@@ -238,9 +255,9 @@ void TCustomMyDataSet::AutoRefreshTick() {
     else
       Refresh();
   } catch (...) {
-    // A refresh that fails once would fail on every tick: the refreshing stops, and the
-    // error goes on to be reported.
-    Options()->SetAutoRefresh(false);
+    // Reported once; the error goes on to be reported.
+    FRefreshFailed = true;
+    FFailedRefreshSession = session;
     throw;
   }
   // The next refresh comes a full interval after this one ended.

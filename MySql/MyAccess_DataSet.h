@@ -31,7 +31,9 @@ class TMyDataSetOptions : public TDADataSetOptions {
   void SetBinaryAsString(bool value);
   bool CreateConnection() const { return FCreateConnection; }
   void SetCreateConnection(bool value);
-  // Refreshes the dataset every AutoRefreshInterval seconds while it browses.
+  // Refreshes the dataset every AutoRefreshInterval seconds while it browses. A refresh that
+  // fails is reported once; the ticks then wait for the connection's next session (the line had
+  // again) or the dataset's next open, and refresh from there on.
   bool AutoRefresh() const { return FAutoRefresh; }
   void SetAutoRefresh(bool value);
   int AutoRefreshInterval() const { return FAutoRefreshInterval; }
@@ -133,8 +135,13 @@ class TCustomMyDataSet : public TCustomDADataSet {
 
  private:
   void AutoRefreshTick();
+  // The server's id of the session the connection has now; 0 without one.
+  uint64_t CurrentSessionId() const;
 
   int FCommandTimeout = 0;
+  // Set after a refresh failed on the session FFailedRefreshSession (0: none was had).
+  bool FRefreshFailed = false;
+  uint64_t FFailedRefreshSession = 0;
   std::unique_ptr<TWin32Timer> FAutoRefreshTimer;
 };
 

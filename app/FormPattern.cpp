@@ -31,88 +31,10 @@ String UpdatedTable(TMyQuery* list) {
 
 }  // namespace
 
-TDateTime ToTheSecond(TDateTime value) {
-  uint16_t h = 0, n = 0, s = 0, ms = 0;
-  DecodeTime(value, h, n, s, ms);
-  return WholeDay(value) + EncodeTime(h, n, s, 0);
-}
-
-TDateTime UnusedStamp(TDateTime wanted) {
-  // Every second a stamp was given for, this run of the program.
-  static std::set<TDateTime> given;
-  TDateTime stamp = ToTheSecond(wanted);
-  while (given.count(stamp) > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    stamp = ToTheSecond(Date() + Time());
-  }
-  given.insert(stamp);
-  return stamp;
-}
-
 String RefusalText(const String& message, const std::exception& error) {
   const TErrorKind kind = ErrorKindOf(error);
   const String why = kind == TErrorKind::Other ? String() : u"\n" + String(ErrorKindMessage(kind));
   return WithTechnicalDetail(message + why, ErrorOwnText(error));
-}
-
-uint32_t SessionIdOf(TCustomDAConnection* connection) {
-  auto* session =
-      connection ? dynamic_cast<TMySQLConnection*>(connection->IConnection()) : nullptr;
-  if (session == nullptr || session->Handle() == nullptr) return 0;
-  return static_cast<uint32_t>(session->API()->mysql_thread_id(session->Handle()));
-}
-
-namespace {
-
-// How long the program waits for the server to let a killed session go.
-constexpr int SessionGonePolls = 200;
-constexpr auto SessionGonePause = std::chrono::milliseconds(50);
-
-}  // namespace
-
-bool EndLostSession(TCustomDAConnection* connection, uint32_t lostSession) {
-  if (lostSession == 0) return false;
-  if (SessionIdOf(connection) == lostSession) return true;
-  const String id = IntToStr(static_cast<int64_t>(lostSession));
-  try {
-    connection->ExecSQL(u"KILL " + id);
-  } catch (const EDAError& e) {
-    // 1094: the server has no such session any more, which is what is wanted.
-    if (e.ErrorCode() != 1094) return false;
-  }
-  TMyQuery listed(nullptr);
-  listed.SetConnection(connection);
-  listed.SetSQLText(u"select count(*) from information_schema.processlist where id = " + id);
-  for (int poll = 0; poll < SessionGonePolls; ++poll) {
-    listed.Open();
-    const bool gone = listed.Fields()->Fields(0)->AsInteger() == 0;
-    listed.Close();
-    if (gone) return true;
-    std::this_thread::sleep_for(SessionGonePause);
-  }
-  return false;
-}
-
-TReadBack ReadBackRow(TCustomDAConnection* connection, uint32_t lostSession, const String& table,
-                      const String& condition, const std::function<void(TMyQuery&)>& setParams,
-                      int64_t& storedId) {
-  storedId = 0;
-  if (table.empty() || connection == nullptr) return TReadBack::Unknown;
-  try {
-    if (!connection->Connected()) connection->Open();
-    if (!EndLostSession(connection, lostSession)) return TReadBack::Unknown;
-    TMyQuery check(nullptr);
-    check.SetConnection(connection);
-    check.SetSQLText(u"select id from " + table + u" where " + condition +
-                     u" order by id desc limit 1");
-    setParams(check);
-    check.Open();
-    if (check.IsEmpty()) return TReadBack::NotStored;
-    storedId = check.FieldByName(u"id")->AsLargeInt();
-    return TReadBack::Stored;
-  } catch (const std::exception&) {
-    return TReadBack::Unknown;
-  }
 }
 
 // ---- TListForm ----------------------------------------------------------------------------------
@@ -263,6 +185,10 @@ void TEditForm::DoShow() {
   TMyQuery* list = FList->ListQuery();
   FOpenedState = list->State();
   FOpenedId = FOpenedState == dsEdit ? list->FieldByName(u"id")->AsString() : String();
+  FPending.reset();
+  FTyped.clear();
+  FTypedTexts.clear();
+  PauseLookups();
   TForm::DoShow();
 }
 
@@ -293,9 +219,14 @@ void TEditForm::FormClose(TObject*, TCloseAction&) {
   const bool finishing = std::exchange(FFinishing, true);
   if (list->State() == dsInsert || list->State() == dsEdit) list->Cancel();
   FFinishing = finishing;
+  // Given up with its outcome not known: the person was told to look at the list.
+  FPending.reset();
+  ResumeLookups();
 }
 
 void TEditForm::AdvGlowButton1Click(TObject*) {
+  // An earlier confirm whose outcome was not known is settled before anything is sent.
+  if (FPending && !SettlePending()) return;
   // A form that is no longer on its own record, new or in edit, must not post another one.
   if (!OnOpenedRecord()) {
     MessageDlg(RecordNotEditedMessage, mtWarning, TMsgDlgButtons{mbOK});
@@ -314,26 +245,34 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
     return;
   }
   TMyQuery* list = FList->ListQuery();
-  // To the second, as the column keeps it: a row read back after a lost connection is found by
-  // this stamp, so no two posts share one.
-  const TDateTime stamp = UnusedStamp(Date() + Time());
   list->FieldByName(FStamps.By)->SetAsInteger(FList->UserId);
-  list->FieldByName(FStamps.On)->SetAsDateTime(stamp);
+  list->FieldByName(FStamps.On)->SetAsDateTime(Date() + Time());
+  // Kept while the record is still here: a lost line may take it with the list.
+  list->UpdateRecord();
+  FTyped.clear();
+  for (int i = 0; i < list->Fields()->Count(); ++i) {
+    TField* field = list->Fields()->Fields(i);
+    if (field->FieldKind() == fkData) FTyped.emplace_back(field->FieldName(), field->AsVariant());
+  }
+  FTypedTexts = Make.ShownTexts();
   // Taken while the list is open: a lost connection closes it.
   const String table = UpdatedTable(list);
-  // The session the post runs on: after a lost line it is ended before the row is looked for.
-  const uint32_t session = SessionIdOf(list->Connection());
-  const TControlMaker::TShownTexts typed = Make.ShownTexts();
+  const TPostMark mark;
   FFinishing = true;
   try {
-    list->Post();
+    PostWithReceipt(mark, table);
   } catch (const EDatabaseError& e) {
     FFinishing = false;
     // A connection found gone, whatever the library's words for it, may have taken the post.
-    if (IsLineFailure(e) || !list->Connection()->Connected())
-      PostLost(table, stamp, session, typed);
-    else
+    const bool lost = IsLineFailure(e) || !list->Connection()->Connected();
+    PostFailed(mark, lost);
+    if (lost) {
+      PostLost(mark);
+    } else {
+      // A refusal after the row went (its receipt, its commit) took the row back with it.
+      TypeAgain();
       ShowRefusal(e);
+    }
     return;
   } catch (...) {
     FFinishing = false;
@@ -351,6 +290,28 @@ void TEditForm::AdvGlowButton1Click(TObject*) {
   }
   Close();
   FFinishing = false;
+}
+
+void TEditForm::PostWithReceipt(const TPostMark& mark, const String& table) {
+  TMyQuery* list = FList->ListQuery();
+  TCustomDAConnection* connection = list->Connection();
+  const bool change = FOpenedState == dsEdit;
+  connection->StartTransaction();
+  mark.Take(connection);
+  list->Post();
+  mark.WriteReceipt(connection, table, change ? FOpenedId : String());
+  connection->Commit();
+  mark.Release(connection);
+}
+
+void TEditForm::PostFailed(const TPostMark& mark, bool lost) {
+  TCustomDAConnection* connection = FList->ListQuery()->Connection();
+  try {
+    if (connection->InTransaction()) connection->Rollback();
+    if (!lost) mark.Release(connection);
+  } catch (const std::exception&) {
+    // The line went meanwhile: the server takes the transaction back as the session ends.
+  }
 }
 
 void TEditForm::CheckFailed(const EDatabaseError& error) {
@@ -390,56 +351,116 @@ void TEditForm::ShowRefusal(const EDatabaseError& error) {
 
 bool IsLineFailure(const std::exception& error) {
   const TErrorKind kind = ErrorKindOf(error);
-  return kind == TErrorKind::LostLine || kind == TErrorKind::CannotConnect;
+  if (kind == TErrorKind::LostLine || kind == TErrorKind::CannotConnect) return true;
+  if (kind != TErrorKind::Timeout) return false;
+  // The server's own time-outs (a lock waited on too long, a statement run too long) refused
+  // the statement; any other is an answer that never came.
+  const auto* server = dynamic_cast<const EDAError*>(&error);
+  const int code = server ? server->ErrorCode() : 0;
+  return code != 1205 && code != 1969 && code != 3024;
 }
 
-void TEditForm::PostLost(const String& table, TDateTime stamp, uint32_t session,
-                         const TControlMaker::TShownTexts& typed) {
+void TEditForm::PostLost(const TPostMark& mark) {
   TMyQuery* list = FList->ListQuery();
   int64_t storedId = 0;
-  // A change is looked for on its own row.
-  const bool change = FOpenedState == dsEdit;
-  const String condition = FStamps.By + u" = :p_by and " + FStamps.On + u" = :p_on" +
-                           (change ? u" and id = :p_id" : u"");
-  const TReadBack answer =
-      ReadBackRow(list->Connection(), session, table, condition,
-                  [&](TMyQuery& check) {
-                    check.ParamByName(u"p_by")->SetAsInteger(FList->UserId);
-                    check.ParamByName(u"p_on")->SetAsDateTime(stamp);
-                    if (change) check.ParamByName(u"p_id")->SetAsString(FOpenedId);
-                  },
-                  storedId);
-  if (answer == TReadBack::NotStored && OnOpenedRecord()) {
-    // The typed row is still here, and the server has none of it: confirming sends it once.
+  const TReadBack answer = mark.ReadBack(list->Connection(), storedId);
+  if (answer == TReadBack::Stored) {
+    ShowStored(storedId);
+    return;
+  }
+  if (answer == TReadBack::NotStored && TypeAgain()) {
+    // The typed row is here, and the server has none of it: confirming sends it once.
     MessageDlg(LostNotStoredKeptMessage, mtError, TMsgDlgButtons{mbOK});
     return;
   }
-  // Stored, or gone with the list, or not to be known: the person reads so with what was typed
-  // still on the form; then the typed row is dropped, and the list shows what the server holds.
-  const char16_t* message = answer == TReadBack::Stored      ? LostStoredMessage
-                            : answer == TReadBack::NotStored ? LostNotStoredMessage
-                                                             : LostUnknownMessage;
+  // Not to be known now: the form keeps what was typed, and the next confirm asks first.
+  FPending = mark;
+  if (!list->Active()) TControlMaker::ShowAgain(FTypedTexts);
+  MessageDlg(LostUnknownKeptMessage, mtError, TMsgDlgButtons{mbOK});
+}
+
+bool TEditForm::SettlePending() {
+  TMyQuery* list = FList->ListQuery();
+  int64_t storedId = 0;
+  const TReadBack answer = FPending->ReadBack(list->Connection(), storedId);
+  if (answer == TReadBack::Stored) {
+    FPending.reset();
+    ShowStored(storedId);
+    return false;
+  }
+  if (answer == TReadBack::NotStored && TypeAgain()) {
+    // Not stored: the confirm goes on and sends the record once.
+    FPending.reset();
+    return true;
+  }
+  if (!list->Active()) TControlMaker::ShowAgain(FTypedTexts);
+  MessageDlg(LostUnknownKeptMessage, mtError, TMsgDlgButtons{mbOK});
+  return false;
+}
+
+void TEditForm::ShowStored(int64_t storedId) {
+  TMyQuery* list = FList->ListQuery();
   FFinishing = true;
-  // A list the lost line closed took the typed record with it: its texts show again meanwhile.
-  if (!list->Active()) TControlMaker::ShowAgain(typed);
-  MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
+  if (!list->Active()) TControlMaker::ShowAgain(FTypedTexts);
+  MessageDlg(LostStoredMessage, mtError, TMsgDlgButtons{mbOK});
   bool listed = false;
   try {
     if (list->State() == dsInsert || list->State() == dsEdit) list->Cancel();
-    if (answer != TReadBack::Unknown) {
-      if (list->Active())
-        list->Refresh();
-      else
-        FList->OpenQueries();
-      if (storedId > 0) list->Locate(u"id", Variant(storedId), {});
-      listed = true;
-    }
+    if (list->Active())
+      list->Refresh();
+    else
+      FList->OpenQueries();
+    if (storedId > 0) list->Locate(u"id", Variant(storedId), {});
+    listed = true;
   } catch (const std::exception&) {
     // The list cannot be read: its form closes below.
   }
   if (!listed) FList->CloseUnreadable();
   Close();
   FFinishing = false;
+}
+
+bool TEditForm::TypeAgain() {
+  if (OnOpenedRecord()) return true;
+  TMyQuery* list = FList->ListQuery();
+  const bool finishing = std::exchange(FFinishing, true);
+  bool typed = false;
+  try {
+    if (list->State() == dsInsert || list->State() == dsEdit) list->Cancel();
+    // A row the server took back may still show as posted: the list reads what it holds.
+    if (list->Active())
+      list->Refresh();
+    else
+      FList->OpenQueries();
+    if (FOpenedState == dsInsert) {
+      list->Append();
+    } else if (list->Locate(u"id", Variant(FOpenedId), {})) {
+      list->Edit();
+    }
+    if (OnOpenedRecord()) {
+      for (const auto& [name, value] : FTyped)
+        if (name != u"id") list->FieldByName(name)->SetAsVariant(value);
+      typed = true;
+    }
+  } catch (const std::exception&) {
+    // The list cannot be read now.
+  }
+  FFinishing = finishing;
+  return typed;
+}
+
+void TEditForm::PauseLookups() {
+  FPausedLookups.clear();
+  for (TMyQuery* lookup : FList->FLookups)
+    if (lookup->Options()->AutoRefresh()) {
+      lookup->Options()->SetAutoRefresh(false);
+      FPausedLookups.push_back(lookup);
+    }
+}
+
+void TEditForm::ResumeLookups() {
+  for (TMyQuery* lookup : FPausedLookups) lookup->Options()->SetAutoRefresh(true);
+  FPausedLookups.clear();
 }
 
 void TEditForm::AdvGlowButton2Click(TObject*) {

@@ -21,23 +21,26 @@
 //   activation  focuses the family's first control;
 //   confirm     runs the family's checks (FailedCheck: the first failing check's message, shown
 //               as a warning, leaves everything as it is), writes the stamps (who: the list
-//               form's UserId, when: the local date and time to the second) into the row, posts
-//               the list query, refreshes it and closes. A post the server refuses is told in
-//               Macedonian (the family's RefusalMessage, else the common one), with the server's
-//               text after it, and the form stays open with the row still inserting or editing;
-//               a refresh that fails after the post closes the form all the same (the row is
-//               stored, and the message says so; the list is opened again, or its form closes
-//               when it cannot be). It posts only the record the form opened on,
-//               still new or in edit: otherwise it stores nothing, says so and closes;
-//   lost line   a post that loses the connection has an unknown outcome: the server may have
-//               stored the row without the program hearing of it. The program never posts it
-//               again by itself: once the connection is up again it reads back whether the
-//               server holds the row with the form's stamps (for a change, on the row's id) and
-//               tells the person in Macedonian. Stored: the list shows it as current and the
-//               form closes. Not stored, with the typed row still in the form: the form stays,
-//               and confirming again sends it once. Otherwise the form closes; when the
-//               connection cannot be had again, the person is told that it is not known whether
-//               the row is stored, and the list form closes too, since its list cannot be read;
+//               form's UserId, when: the local date and time) into the row, posts the list query
+//               with the post's receipt in one transaction (see app/PostMark.h), refreshes it and
+//               closes. A post the server refuses is told in Macedonian (the family's
+//               RefusalMessage, else the common one), with the server's text after it, and the
+//               form stays open with the row still inserting or editing; a refresh that fails
+//               after the post closes the form all the same (the row is stored, and the message
+//               says so; the list is opened again, or its form closes when it cannot be). It
+//               posts only the record the form opened on, still new or in edit: otherwise it
+//               stores nothing, says so and closes;
+//   lost line   a post that loses the connection (or waits past the program's time-out for an
+//               answer) has an unknown outcome. The program never posts it again by itself: it
+//               settles it by the post's receipt alone once the post's session is certainly
+//               gone, and tells the person in Macedonian. Stored: the list shows it as current
+//               and the form closes. Not stored: the form keeps the typed record (put back in
+//               the list when the line took it), and confirming again sends it once. Not to be
+//               known (the server cannot be reached): the form stays open with what was typed,
+//               and the next confirm asks the server first, sending the record only when it is
+//               not stored. While the form shows, the list form's lookups do not refresh by
+//               their timer, and the main window's keep-alive waits, so that no tick over a lost
+//               line takes the typed record with the lists it closes;
 //   cancel      Cancel on the list query and close;
 //   close box   a row still inserting or editing is cancelled as the form closes, so that no
 //               half-typed row is posted unchecked later;
@@ -65,6 +68,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "Common/LxAccess_Connection.h"
@@ -72,6 +77,7 @@
 #include "MySql/MyAccess_DataSet.h"
 #include "app/ControlMaker.h"
 #include "app/FormControls.h"
+#include "app/PostMark.h"
 #include "app/Session.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Forms.h"
@@ -198,9 +204,27 @@ class TEditForm : public TForm {
   void RecordGivenUp();
   // Whether the list query is still on the record the form opened on, new or in edit.
   bool OnOpenedRecord() const;
+  // Each data field's name and value in the typed record.
+  using TTypedRecord = std::vector<std::pair<String, Variant>>;
+  // Posts the list's record and its receipt in one transaction, its session marked.
+  void PostWithReceipt(const TPostMark& mark, const String& table);
+  // A post that failed before its commit was answered: taken back where the session still
+  // holds it, the lock let go when the failure is the server's refusal.
+  void PostFailed(const TPostMark& mark, bool lost);
   // The steps after a post that lost the connection (see "lost line" above).
-  void PostLost(const String& table, TDateTime stamp, uint32_t session,
-                const TControlMaker::TShownTexts& typed);
+  void PostLost(const TPostMark& mark);
+  // Settles a post whose outcome was not known at its confirm; true when the confirm goes on
+  // to send the record.
+  bool SettlePending();
+  // The list shows the row a read-back found stored, and the form closes.
+  void ShowStored(int64_t storedId);
+  // Puts the typed record back in the list, new or in edit as the form opened, when the list
+  // holds it no more; false when the list cannot be read.
+  bool TypeAgain();
+  // The lookups of the list form refresh by a timer: paused while the form shows, so that no
+  // tick over a lost line takes the typed record with it.
+  void PauseLookups();
+  void ResumeLookups();
   // A post the server refused, told in Macedonian with the server's text after it.
   void ShowRefusal(const EDatabaseError& error);
   // A check that asked the server and failed (the line lost, or the server refusing it).
@@ -217,35 +241,17 @@ class TEditForm : public TForm {
   String FOpenedId;
   // Set while the form's own steps post, cancel or close, which leave insert and edit on purpose.
   bool FFinishing = false;
+  // The record as the last confirm sent it, and the texts its controls showed.
+  TTypedRecord FTyped;
+  TControlMaker::TShownTexts FTypedTexts;
+  // The post whose outcome was not known: settled by the next confirm before anything is sent.
+  std::optional<TPostMark> FPending;
+  std::vector<TMyQuery*> FPausedLookups;
 };
 
-// What the server holds after a post that lost the connection.
-enum class TReadBack { Stored, NotStored, Unknown };
-// The server's id of the connection's session (what the process list and KILL name); 0 when it
-// has none.
-uint32_t SessionIdOf(TCustomDAConnection* connection);
-// Ends the session a lost statement ran on (lostSession) from the connection's new one, and waits
-// until the server no longer lists it: until then a statement it still runs (one waiting on
-// another session's lock, say) may store its row after a read-back found none. False when that
-// cannot be made sure (no session known, the KILL refused, the session still listed).
-bool EndLostSession(TCustomDAConnection* connection, uint32_t lostSession);
-// After a post that lost the connection: connects again if need be, ends the session the post
-// ran on (lostSession) and waits until the server has let it go, then asks the table for its
-// newest row meeting the condition (whose parameters the caller sets). Unknown when the
-// connection cannot be had, the old session cannot be seen gone, or the question fails. The id
-// of the row found.
-TReadBack ReadBackRow(TCustomDAConnection* connection, uint32_t lostSession, const String& table,
-                      const String& condition, const std::function<void(TMyQuery&)>& setParams,
-                      int64_t& storedId);
-// Whether the error says the line to the server is lost or cannot be had.
+// Whether the error says the line to the server is lost or cannot be had, or that an answer did
+// not come in time (a line gone silent): the server may have done what was asked.
 bool IsLineFailure(const std::exception& error);
-// Now to the second, as a date-time column keeps it, and a date-time cut to its second.
-TDateTime ToTheSecond(TDateTime value);
-// The when-stamp of a post: the wanted time to the second, unless a post of this run already had
-// that second; then now, waiting for a second none has had. A post lost with the line is read
-// back by its who- and when-stamps, and another row stamped in the same second by the same person
-// (a change or a movement confirmed a moment before) would be taken for it.
-TDateTime UnusedStamp(TDateTime wanted);
 // A failure in Macedonian: the message, the sentence for the failure's kind, then the server's
 // or the library's own text as the marked technical detail.
 String RefusalText(const String& message, const std::exception& error);
@@ -276,6 +282,12 @@ inline const char16_t* const LostUnknownMessage =
     u"Се прекина врската со серверот додека се зачувуваше записот, и не може повторно да се "
     u"поврзе. Не е познато дали записот е зачуван: проверете во листата кога врската ќе се "
     u"врати, пред да го внесете повторно.";
+// The same while the form keeps the typed record: confirming again first asks the server
+// whether the record is stored, and sends it only when it is not.
+inline const char16_t* const LostUnknownKeptMessage =
+    u"Се прекина врската со серверот додека се зачувуваше записот, и не може повторно да се "
+    u"поврзе. Не е познато дали записот е зачуван. Внесеното останува во формата: кога врската "
+    u"ќе се врати, потврдете повторно; програмата прво ќе провери дали е веќе зачуван.";
 // The message when the line is lost while a check asks the server, before anything is posted.
 inline const char16_t* const LostCheckMessage =
     u"Се прекина врската со серверот додека се проверуваше записот: ништо не е зачувано.";

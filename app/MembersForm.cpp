@@ -200,7 +200,7 @@ void TMembersForm::AdvGlowButton1Click(TObject*) {
     MessageDlg(u"Одберете член!", mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
-  const uint32_t session = SessionIdOf(Assigned->Connection());
+  const TPostMark mark;
   // The check is asked afresh each time, and closed however the add ends.
   bool duplicate = false;
   try {
@@ -212,7 +212,7 @@ void TMembersForm::AdvGlowButton1Click(TObject*) {
     CheckDuplicate->Close();
   } catch (const std::exception& e) {
     CheckDuplicate->Close();
-    ChangeFailed(e, session);
+    ChangeFailed(e, nullptr);
     return;
   }
   if (duplicate) {
@@ -222,6 +222,7 @@ void TMembersForm::AdvGlowButton1Click(TObject*) {
     return;
   }
   try {
+    mark.Take(Assigned->Connection());
     Assigned->Append();
     Assigned->FieldByName(u"user_id")->SetAsInteger(userId);
     Assigned->FieldByName(FPlan.OwnerColumn)->SetAsInteger(OwnerId);
@@ -229,13 +230,14 @@ void TMembersForm::AdvGlowButton1Click(TObject*) {
   } catch (const std::exception& e) {
     // The list stays as it was; a row left inserting would be posted by the next add.
     if (Assigned->State() == dsInsert) Assigned->Cancel();
-    ChangeFailed(e, session);
+    ChangeFailed(e, &mark);
     return;
   }
+  mark.Release(Assigned->Connection());
   try {
     Assigned->Refresh();
   } catch (const std::exception& e) {
-    ChangeFailed(e, 0);
+    ChangeFailed(e, nullptr);
   }
 }
 
@@ -244,12 +246,15 @@ void TMembersForm::AdvGlowButton2Click(TObject*) {
     MessageDlg(u"Одберете член!", mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
-  const uint32_t session = SessionIdOf(Assigned->Connection());
+  const TPostMark mark;
   try {
+    mark.Take(Assigned->Connection());
     Assigned->Delete();
   } catch (const std::exception& e) {
-    ChangeFailed(e, session);
+    ChangeFailed(e, &mark);
+    return;
   }
+  mark.Release(Assigned->Connection());
 }
 
 bool TMembersForm::ReadListsAgain() {
@@ -268,8 +273,9 @@ bool TMembersForm::ReadListsAgain() {
   }
 }
 
-void TMembersForm::ChangeFailed(const std::exception& error, uint32_t session) {
+void TMembersForm::ChangeFailed(const std::exception& error, const TPostMark* mark) {
   if (!IsLineFailure(error)) {
+    if (mark) mark->Release(Assigned->Connection());
     // Refused by the server (or the row already gone): nothing changed by this step, and the
     // lists show what the server holds.
     MessageDlg(RefusalText(MembersChangeRefusedMessage, error), mtError, TMsgDlgButtons{mbOK});
@@ -282,7 +288,7 @@ void TMembersForm::ChangeFailed(const std::exception& error, uint32_t session) {
   try {
     TCustomDAConnection* connection = Assigned->Connection();
     if (!connection->Connected()) connection->Open();
-    known = session == 0 || EndLostSession(connection, session);
+    known = mark == nullptr || mark->EndMarkedSession(connection);
   } catch (const std::exception&) {
     known = false;
   }

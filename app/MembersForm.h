@@ -16,6 +16,7 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "app/FormControls.h"
+#include "app/PostMark.h"
 #include "app/Session.h"
 
 // The condition the users table takes for a search, and the one it is stored with. The escape
@@ -75,8 +76,9 @@ class TMembersForm : public TSessionForm {
  private:
   // After an add or a remove that failed: a lost line is had again, the session that ran the
   // change ended, and both lists read again, so that they show what the server holds; the person
-  // is told in Macedonian. A list that cannot be read closes the form.
-  void ChangeFailed(const std::exception& error, uint32_t session);
+  // is told in Macedonian. A list that cannot be read closes the form. The change's mark names
+  // its session; none when nothing was sent to change.
+  void ChangeFailed(const std::exception& error, const TPostMark* mark);
   // Both lists read again from the server; false when they cannot be.
   bool ReadListsAgain();
 

@@ -15,6 +15,11 @@ enum class TUserType : int { Nobody = -1, Administrator = 1, RegularUser = 2, Me
 constexpr TUserType UserTypeOf(int stored) { return static_cast<TUserType>(stored); }
 constexpr int StoredUserType(TUserType type) { return static_cast<int>(type); }
 
+// How long the program waits for any answer of the server, in seconds: a line gone silent is a
+// lost line by then, and a confirm, a refresh or the keep-alive answers (the library's own
+// default waits a year).
+constexpr int LineTimeoutSeconds = 30;
+
 struct TSession {
   // The program's one connection, owned by the main window.
   TMyConnection* Connection = nullptr;
@@ -30,7 +35,8 @@ struct TSession {
 };
 
 // A form that works on the session. UseSession hands it the session and gives every query and
-// table the form owns the session's connection, so a form makes its queries without one.
+// table the form owns the session's connection and the program's time-out for answers, so a form
+// makes its queries without either.
 class TSessionForm : public TForm {
  public:
   void UseSession(TSession* session);

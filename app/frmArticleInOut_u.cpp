@@ -83,26 +83,22 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     return;
   }
   const int64_t article = movement->FieldByName(u"article_id")->AsLargeInt();
-  // To the second, as the column keeps it, and a second of its own: a movement read back after a
-  // lost connection is found by its stamps.
-  TField* stampOn = movement->FieldByName(u"added_on");
-  stampOn->SetAsDateTime(UnusedStamp(stampOn->AsDateTime()));
-  auto* written = dynamic_cast<TCustomDADataSet*>(movement);
-  const TMovementStamp stamp{article, movement->FieldByName(u"added_by")->AsInteger(),
-                             stampOn->AsDateTime(),
-                             written ? SessionIdOf(written->Connection()) : 0};
+  const TPostMark mark;
   const bool exit = MovementType == u"OUT";
   double stock = 0;
   try {
     stock = FStock->BeginStockWrite(article);
+    mark.Take(Connection());
   } catch (const EDAError& e) {
     // Nothing is written yet.
+    FStock->AbandonStockWrite(article);
     if (!IsLineFailure(e)) throw;
-    Lost(stamp);
+    Lost(mark);
     return;
   }
   if (exit && typed > stock) {
     FStock->AbandonStockWrite(article);
+    mark.Release(Connection());
     MessageDlg(u"Количината е поголема од залихата!!", mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
@@ -110,14 +106,17 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
   quantity->SetAsFloat(moved);
   try {
     movement->Post();
+    mark.WriteReceipt(Connection(), u"article_in_out", String());
   } catch (const EDatabaseError& e) {
     // The dialog stays with the quantity as it was typed, so that confirming again works.
     if (movement->State() == dsInsert) quantity->SetAsFloat(typed);
     FStock->AbandonStockWrite(article);
-    if (IsLineFailure(e))
-      Lost(stamp);
-    else
+    if (IsLineFailure(e)) {
+      Lost(mark);
+    } else {
+      mark.Release(Connection());
       MessageDlg(RefusalText(PostRefusedMessage, e), mtError, TMsgDlgButtons{mbOK});
+    }
     return;
   } catch (...) {
     if (movement->State() == dsInsert) quantity->SetAsFloat(typed);
@@ -131,9 +130,10 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     FStock->AbandonStockWrite(article);
     if (IsLineFailure(e)) {
       // A commit cut off may have reached the server: only the server can tell.
-      Lost(stamp);
+      Lost(mark);
       return;
     }
+    mark.Release(Connection());
     MessageDlg(RefusalText(PostRefusedMessage, e), mtError, TMsgDlgButtons{mbOK});
     Close();
     return;
@@ -142,21 +142,18 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     Close();
     throw;
   }
+  mark.Release(Connection());
   Close();
 }
 
-void TfrmArticleInOut::Lost(const TMovementStamp& stamp) {
+TCustomDAConnection* TfrmArticleInOut::Connection() const {
+  auto* written = dynamic_cast<TCustomDADataSet*>(FMovement);
+  return written ? written->Connection() : nullptr;
+}
+
+void TfrmArticleInOut::Lost(const TPostMark& mark) {
   int64_t storedId = 0;
-  auto* movement = dynamic_cast<TCustomDADataSet*>(FMovement);
-  const TReadBack answer = ReadBackRow(
-      movement ? movement->Connection() : nullptr, stamp.Session, u"article_in_out",
-      u"article_id = :p_article and added_by = :p_by and added_on = :p_on",
-      [&](TMyQuery& check) {
-        check.ParamByName(u"p_article")->SetAsLargeInt(stamp.Article);
-        check.ParamByName(u"p_by")->SetAsInteger(stamp.By);
-        check.ParamByName(u"p_on")->SetAsDateTime(stamp.On);
-      },
-      storedId);
+  const TReadBack answer = mark.ReadBack(Connection(), storedId);
   if (answer == TReadBack::NotStored && FMovement->State() == dsInsert) {
     // The typed movement is still here, and the server has none of it: confirming sends it once.
     MessageDlg(LostNotStoredKeptMessage, mtError, TMsgDlgButtons{mbOK});

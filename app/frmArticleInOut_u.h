@@ -14,6 +14,7 @@
 #pragma once
 
 #include "app/ControlMaker.h"
+#include "app/PostMark.h"
 #include "app/FormControls.h"
 #include "app/StockWriter.h"
 #include "platform/rtl/DateTime.h"
@@ -43,16 +44,11 @@ class TfrmArticleInOut : public TForm {
   void BindTo(TDataSource* movements, TStockWriter* stock);
 
  private:
-  // What finds a movement on the server: its article and stamps, and the session that wrote it
-  // (ended before the movement is looked for).
-  struct TMovementStamp {
-    int64_t Article;
-    int By;
-    TDateTime On;
-    uint32_t Session;
-  };
-  // The steps after a connection lost while the movement was written.
-  void Lost(const TMovementStamp& stamp);
+  // The steps after a connection lost while the movement was written: the movement's mark
+  // alone tells whether the server holds it.
+  void Lost(const TPostMark& mark);
+  // The movement's connection.
+  TCustomDAConnection* Connection() const;
 
   TControlMaker FMake;
   TDataSet* FMovement = nullptr;

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "app/DatabaseLogin.h"
+#include "app/FormPattern.h"
+#include "app/PostMark.h"
 #include "app/frmAbout_u.h"
+#include "app/frmArticleInOut_u.h"
 #include "app/frmArticles_u.h"
 #include "app/frmClients_u.h"
 #include "app/frmCosts_u.h"
@@ -20,6 +23,7 @@
 #include "platform/rtl/UnicodeText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -214,6 +218,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 
   Login = new TMyQuery(this);
   Login->SetConnection(myConnection);
+  Login->SetCommandTimeout(LineTimeoutSeconds);
   // The column's collation compares as if padded with blanks, which would let "secret " in for
   // "secret": the lengths must agree too. (A cast to bytes would compare a column of another
   // character set in its own bytes and lock out its non-ASCII passwords.)
@@ -225,6 +230,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 
   Ping = new TMyQuery(this);
   Ping->SetConnection(myConnection);
+  Ping->SetCommandTimeout(LineTimeoutSeconds);
   Ping->SetSQLText(u"select * from users where id = 1");
 
   Timer1 = new TTimer(this);
@@ -251,6 +257,12 @@ void TfrmMain::FormActivate(TObject*) {
     Close();
     return;
   }
+  try {
+    // A database made before the posts had receipts gets their table; where the login may not
+    // make it, a confirm says that the server refused the record.
+    myConnection->ExecSQL(PostReceiptTableSql);
+  } catch (const std::exception&) {
+  }
   frmLogin->AdvEdit1->SetText(u"");
   frmLogin->AdvEdit2->SetText(u"");
   frmLogin->ShowModal();
@@ -274,6 +286,9 @@ void TfrmMain::ApplyRights() {
 
 void TfrmMain::Timer1Timer(TObject*) {
   if (FKeepAliveErrorShown) return;
+  // A record being typed is never put at risk by a tick: a line found lost closes every list,
+  // and with it the record the person has not confirmed yet. The confirm finds the line.
+  if (RecordBeingTyped()) return;
   try {
     Ping->Open();
     Ping->Close();
@@ -287,6 +302,15 @@ void TfrmMain::Timer1Timer(TObject*) {
     }
     FKeepAliveErrorShown = false;
   }
+}
+
+bool TfrmMain::RecordBeingTyped() const {
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TForm* form = Screen->Forms(i);
+    if (form->Visible() && (dynamic_cast<TEditForm*>(form) || form == frmArticleInOut))
+      return true;
+  }
+  return false;
 }
 
 void TfrmMain::AdvSmoothMenu1ItemClick(TObject*, int itemIndex) {

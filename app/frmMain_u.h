@@ -49,6 +49,8 @@ class TfrmMain : public TForm {
 
  private:
   void ApplyRights();
+  // Whether an edit form or the movement dialog shows a record the person is typing.
+  bool RecordBeingTyped() const;
   // While the box of a failed keep-alive is open, further ticks wait for it.
   bool FKeepAliveErrorShown = false;
 };

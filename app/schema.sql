@@ -136,3 +136,12 @@ CREATE TABLE cost (
   added_on DATETIME,
   note TEXT
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The program's own: one receipt per post, written in the post's transaction, so that a post
+-- whose answer a lost line took is settled by its token alone. The program makes it in a
+-- database that has none yet.
+CREATE TABLE post_receipt (
+  token CHAR(32) NOT NULL PRIMARY KEY,
+  table_name VARCHAR(128) NOT NULL,
+  row_id BIGINT NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -669,7 +669,10 @@ TEST_F(AutoRefreshServer, RefreshesEverySixtySecondsWhileBrowsing) {
   EXPECT_EQ(refreshes, 2);
 }
 
-TEST_F(AutoRefreshServer, ARefreshThatFailsSwitchesAutoRefreshOff) {
+// A refresh that fails is reported once and not tried again on the same session, where it would
+// fail the same way; once the connection has a new session (the line had again) the refreshing
+// goes on, so that the dataset never stops following the database for good.
+TEST_F(AutoRefreshServer, ARefreshThatFailsIsReportedOnceAndGoesOnOnTheNextSession) {
   {
     TMyConnection admin(nullptr);
     ApplySettings(admin, AppDatabase);
@@ -681,18 +684,32 @@ TEST_F(AutoRefreshServer, ARefreshThatFailsSwitchesAutoRefreshOff) {
   doomed.Options()->SetAutoRefresh(true);
   doomed.Open();
   const std::vector<String>& reported = Session.Reported;
-  {
-    TMyConnection admin(nullptr);
-    ApplySettings(admin, AppDatabase);
-    Exec(admin, u"DROP TABLE doomed");
-  }
+  TMyQuery id(nullptr);
+  id.SetConnection(&Conn);
+  id.SetSQLText(u"select connection_id() as cid");
+  id.Open();
+  const String session = id.FieldByName(u"cid")->AsString();
+  id.Close();
+  TMyConnection admin(nullptr);
+  ApplySettings(admin, AppDatabase);
+  Exec(admin, u"DROP TABLE doomed");
   Wait(60000);
-  EXPECT_FALSE(doomed.Options()->AutoRefresh());
-  EXPECT_FALSE(doomed.AutoRefreshTimer()->Enabled());
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_NE(reported[0].find(u"doomed"), String::npos);
   Wait(120000);
-  EXPECT_EQ(reported.size(), 1u) << "no further attempts";
+  EXPECT_EQ(reported.size(), 1u) << "no further attempts on the same session";
+  EXPECT_TRUE(doomed.Options()->AutoRefresh());
+
+  Exec(admin, u"CREATE TABLE doomed (id INT)");
+  Exec(admin, u"INSERT INTO doomed VALUES (1)");
+  Exec(admin, u"KILL CONNECTION " + session);
+  // The next statement finds the session gone and has the line again.
+  id.Open();
+  ASSERT_NE(id.FieldByName(u"cid")->AsString(), session);
+  id.Close();
+  Wait(60000);
+  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(doomed.RecordCount(), 1);
 }
 
 // The connection's DefaultSortType is how a text column sorts by IndexFieldNames: binary puts

@@ -12,118 +12,29 @@
 #include "app/frmAddEditUser_u.h"
 #include "app/frmArticles_u.h"
 #include "app/frmUsers_u.h"
-#include "tests/app/BoxLanguage.h"
-#include "tests/app/EditFormSteps.h"
-#include "tests/support/DroppingRelay.h"
-#include "tests/support/TestDb.h"
+#include "tests/app/LostLineTest.h"
 
 namespace {
 
 using namespace apptest;
 using testsupport::TDroppingRelay;
 
-class LostConnection : public TFormTest {
- protected:
-  LostConnection() : Relay(testdb::Get().host, testdb::Get().port) {
-    AddPerson(Db);
-    frmMain->myConnection->SetServer(u"127.0.0.1");
-    frmMain->myConnection->SetPort(Relay.Port());
-  }
-  // Every box a test here raised speaks Macedonian: the library's or the server's text only as
-  // the marked detail.
-  void TearDown() override { EXPECT_EQ(BoxesNotInMacedonian(Dialogs), ""); }
-  // A script step: a message box on screen, if any, is recorded and answered with OK.
-  void AnswerAnyBox() {
-    Script().Then([this] {
-      if (auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) {
-        Dialogs.push_back({box->Caption(), box->Message(), box->DialogType()});
-        Click(box->ButtonFor(mrOk));
-      }
-    });
-  }
-  // Script steps: a new donation of the person, with this amount, confirmed.
-  void NewDonationConfirmed(const String& amount) {
-    Press(frmPayment->AdvGlowButton1);
-    Script().Then([] { ChoosePerson(frmAddEditPayment->AdvDBLookupComboBox1); });
-    TypeInto(frmAddEditPayment->DBAdvEdit1, amount);
-    Press(frmAddEditPayment->AdvGlowButton1);
-    AnswerAnyBox();
-  }
-  // Where the person is after the confirm: the active form, the list's state, the typed amount.
-  void NoteWhere() {
-    Script().Then([this] {
-      TCustomForm* active = Screen->ActiveCustomForm();
-      Where.push_back(active == frmAddEditPayment ? "form"
-                      : active == frmPayment      ? "list"
-                      : active == frmMain         ? "main"
-                                                  : "other");
-      Where.push_back(frmPayment->Payments->Active() ? "open" : "closed");
-      Where.push_back(StateName(frmPayment->Payments->State()));
-      if (active == frmAddEditPayment)
-        Where.push_back(UTF8Encode(frmPayment->Payments->FieldByName(u"amount")->AsString()));
-    });
-  }
-  static std::string StateName(TDataSetState state) {
-    switch (state) {
-      case dsInsert:
-        return "insert";
-      case dsEdit:
-        return "edit";
-      case dsBrowse:
-        return "browse";
-      case dsInactive:
-        return "inactive";
-      default:
-        return "other";
-    }
-  }
-  // A script step: a second press of the form's confirm, when the form is still open.
-  void ConfirmAgainIfOpen() {
-    Script().Then([] {
-      if (Screen->ActiveCustomForm() == frmAddEditPayment) Click(frmAddEditPayment->AdvGlowButton1);
-    });
-    AnswerAnyBox();
-  }
-  // Script steps, then the program's run: a new donation of 250 confirmed over a line the relay
-  // cuts at its INSERT, where the person is after the message, a second confirm when the form is
-  // still open, and the steps `after` adds.
-  void DonationOverCutLine(TDroppingRelay::TWhen when, bool forGood,
-                           const std::function<void()>& after = nullptr) {
-    OpenList(Admin, PaymentsList(1));
-    Script().Then([this, when, forGood] { Relay.DropAt("INSERT", when, forGood); });
-    NewDonationConfirmed(u"250");
-    NoteWhere();
-    ConfirmAgainIfOpen();
-    if (after) after();
-    CloseProgram();
-    Application->Run();
-  }
-  // The line was cut, and the person was told this one message.
-  void ExpectCutAndToldOnce(const String& message) {
-    EXPECT_TRUE(Relay.Dropped());
-    ASSERT_EQ(Dialogs.size(), 1u) << Messages();
-    EXPECT_EQ(Dialogs[0].Message, message);
-  }
-  String StoredAmounts() {
-    return Db.One(u"SELECT IFNULL(GROUP_CONCAT(amount ORDER BY id SEPARATOR '|'), '') FROM payment");
-  }
-  std::string Messages() const {
-    std::string out;
-    for (const TShownDialog& box : Dialogs) out += UTF8Encode(box.Message) + "\n";
-    return out;
-  }
+// Waits for the start of the next second, so that what follows comes within one second.
+void WaitForANewSecond() {
+  const auto second = [] { return static_cast<int64_t>((Date() + Time()) * 86400.0); };
+  const int64_t start = second();
+  while (second() == start) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
-  TDroppingRelay Relay;
-  std::vector<std::string> Where;
-};
-
-// The server stored the donation, then the line dropped before its answer: the library
-// reconnects and raises; the program reads the row back, says it is stored and never sends it
-// again (before, the form stayed open on the new record and a second confirm stored it twice).
+// The server stored the donation (its commit ran), then the line dropped before the answer:
+// the library reconnects and raises; the program finds the post's receipt, says it is stored and
+// never sends it again (before, the form stayed open on the new record and a second confirm
+// stored it twice).
 TEST_F(LostConnection, ADonationTheServerStoredBeforeTheLineDroppedIsReadBackAndNotSentAgain) {
-  DonationOverCutLine(TDroppingRelay::AfterStatement, false, [this] {
-    Script().Then([this] { Where.push_back(GridColumn(frmPayment->DBAdvGrid1, 2)); });
-  });
+  DonationOverCutLine(
+      TDroppingRelay::AfterStatement, false,
+      [this] { Script().Then([this] { Where.push_back(GridColumn(frmPayment->DBAdvGrid1, 2)); }); },
+      "COMMIT");
 
   EXPECT_EQ(StoredAmounts(), u"250");
   ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostStoredMessage));
@@ -141,27 +52,37 @@ TEST_F(LostConnection, ADonationTheServerNeverSawStaysTypedAndConfirmingAgainSto
                                              "browse"}));
 }
 
-// The server stored the donation and the line stays down: nobody can tell what is stored, so
-// the person is told so, and neither the form nor the list stays open on a closed list (before,
-// the form stayed with empty controls and its next confirm said nothing was saved). Minutes
-// later, with the line still down, no timer of the closed forms speaks: their lists would
-// refresh every minute and fail. (The main window's keep-alive, which does tell of a line
-// still down, is stopped for this.)
-TEST_F(LostConnection, ALineThatStaysDownSaysTheOutcomeIsUnknownAndClosesTheFormAndTheList) {
-  DonationOverCutLine(TDroppingRelay::AfterStatement, true, [this] {
-    Script().Then([] { frmMain->Timer1->SetEnabled(false); });
-    for (int minute = 0; minute < 3; ++minute) {
-      Script().AdvanceBy(61000);
-      AnswerAnyBox();
-    }
-    NoteWhere();
+// The line goes for good right after the donation's INSERT reached the server: nobody can tell
+// now what is stored, so the person is told so, and the form keeps the typed donation on the
+// screen (before, the form and the list closed and what was typed was gone). Minutes later,
+// with the line still down, no timer speaks. Once the server is back, confirming again asks the
+// server first: the INSERT was never committed, so the donation is sent and stored once. (The
+// main window's keep-alive, which does tell of a line still down, is stopped for this.)
+TEST_F(LostConnection, ALineThatStaysDownKeepsTheTypedDonationAndStoresItOnceWhenBack) {
+  OpenList(Admin, PaymentsList(1));
+  Script().Then([this] {
+    frmMain->Timer1->SetEnabled(false);
+    Relay.DropAt("INSERT", TDroppingRelay::AfterStatement, true);
   });
+  NewDonationConfirmed(u"250");
+  NoteWhere();
+  for (int minute = 0; minute < 3; ++minute) {
+    Script().AdvanceBy(61000);
+    AnswerAnyBox();
+  }
+  NoteWhere();
+  Script().Then([this] { Relay.Accept(); });
+  ConfirmAgainIfOpen();
+  NoteWhere();
+  CloseProgram();
+  Application->Run();
 
   EXPECT_EQ(StoredAmounts(), u"250");
-  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostUnknownMessage));
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostUnknownKeptMessage));
   EXPECT_EQ(Dialogs[0].Type, mtError);
-  EXPECT_EQ(Where, (std::vector<std::string>{"main", "closed", "inactive", "main", "closed",
-                                             "inactive"}));
+  EXPECT_EQ(Where, (std::vector<std::string>{"form", "closed", "inactive", "250", "form",
+                                             "closed", "inactive", "250", "list", "open",
+                                             "browse"}));
 }
 
 // Another session holds a lock on the donations when the line goes right after the INSERT went
@@ -256,7 +177,7 @@ TEST_F(LostConnection, AChangeTheServerStoredIsReadBackOnItsRow) {
   Db.Exec(u"INSERT INTO payment (id, client_id, amount, added_by, type) VALUES (7, 1, 10, 2, 1)");
   OpenList(Admin, PaymentsList(1));
   Press(frmPayment->AdvGlowButton2);
-  Script().Then([this] { Relay.DropAt("UPDATE", TDroppingRelay::AfterStatement); });
+  Script().Then([this] { Relay.DropAt("COMMIT", TDroppingRelay::AfterStatement); });
   TypeInto(frmAddEditPayment->DBAdvEdit1, u"5");
   Press(frmAddEditPayment->AdvGlowButton1);
   AnswerAnyBox();
@@ -270,19 +191,14 @@ TEST_F(LostConnection, AChangeTheServerStoredIsReadBackOnItsRow) {
   EXPECT_EQ(Where, (std::vector<std::string>{"list", "open", "browse", "105.00"}));
 }
 
-// A change stored, then at once a new donation whose INSERT the server never saw: the read-back
-// looks for the person's stamps, and the change just stored carries them too if both fall in one
-// second. The new donation is told as not stored and stays typed, and confirming again stores it
+// A change stored, then at once a new donation whose INSERT the server never saw, both in one
+// second: the change just stored carries the person's stamps of that second too. The new donation is told as not stored and stays typed, and confirming again stores it
 // (before: the change was taken for it, "stored" was said, and the donation was lost).
 TEST_F(LostConnection, ANewDonationLostInTheSecondOfAStoredChangeIsNotTakenForIt) {
   Db.Exec(u"INSERT INTO payment (id, client_id, amount, added_by, type) VALUES (7, 1, 10, 2, 1)");
   OpenList(Admin, PaymentsList(1));
-  Script().Then([] {
-    // From the start of a second, so that both confirms come within it.
-    const TDateTime start = ToTheSecond(Date() + Time());
-    while (ToTheSecond(Date() + Time()) == start)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  });
+  // From the start of a second, so that both confirms come within it.
+  Script().Then(WaitForANewSecond);
   Press(frmPayment->AdvGlowButton2);
   TypeInto(frmAddEditPayment->DBAdvEdit1, u"5");
   Press(frmAddEditPayment->AdvGlowButton1);
@@ -330,8 +246,8 @@ TEST_F(LostConnection, ALineLostWhileTheUserNameIsCheckedStoresNothingAndKeepsTh
 
 // The line goes for good just before the confirm of a donation (the server stopped, or the
 // INSERT's line cut with no reconnect) and the person leaves the "not known whether stored" box up
-// for minutes while the main window's keep-alive goes on trying the line, then answers it and
-// stays a few minutes more. Every box raised, the keep-alive's over the first box and after it,
+// for minutes, answers it, gives the typed donation up and stays a few minutes more while the
+// main window's keep-alive goes on trying the line. Every box raised, the keep-alive's over the first box and after it,
 // speaks Macedonian with the library's or the server's text only as the marked detail (before,
 // the keep-alive's boxes were the library's English text alone), and the typed amount is still on
 // the form while the first box is up.
@@ -370,10 +286,14 @@ TEST_P(LineGoneWithKeepAlive, EveryBoxSpeaksMacedonianAndTheTypedAmountStaysShow
     if (dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm()))
       shownBehindTheFirstBox.push_back(TextOf(frmAddEditPayment->DBAdvEdit1));
   });
-  // The person leaves the box up while the keep-alive ticks twice.
+  // The person leaves the box up while the keep-alive's ticks pass over the typed record.
   Script().AdvanceBy(65000);
   Script().AdvanceBy(65000);
   AnswerBoxes();
+  // The form keeps the typed donation; the person gives it up, and the keep-alive speaks.
+  Script().Then([] {
+    if (Screen->ActiveCustomForm() == frmAddEditPayment) Click(frmAddEditPayment->AdvGlowButton2);
+  });
   for (int minute = 0; minute < 3; ++minute) {
     Script().AdvanceBy(65000);
     AnswerBoxes();
@@ -513,12 +433,8 @@ class MovementsInOneSecond : public TMovementTest {};
 
 TEST_F(MovementsInOneSecond, AMovementLostInTheSecondOfAStoredOneIsNotTakenForIt) {
   OpenList(Admin, ArticlesList());
-  Script().Then([] {
-    // From the start of a second, so that both movements are begun within it.
-    const TDateTime start = ToTheSecond(Date() + Time());
-    while (ToTheSecond(Date() + Time()) == start)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  });
+  // From the start of a second, so that both movements are begun within it.
+  Script().Then(WaitForANewSecond);
   OpenMovement(&TfrmArticles::N2);
   Script().Then([] {
     ASSERT_EQ(Screen->ActiveCustomForm(), frmArticleInOut);

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -36,7 +37,9 @@ namespace testsupport {
 
 class TDroppingRelay {
  public:
-  enum TWhen { BeforeStatement, AfterStatement, AfterSending };
+  // GoSilent passes the statement on, then lets nothing more through either way on its session
+  // while keeping it open: a line that hangs without closing.
+  enum TWhen { BeforeStatement, AfterStatement, AfterSending, GoSilent };
 
   TDroppingRelay(const std::string& serverHost, unsigned serverPort)
       : FServerHost(serverHost), FServerPort(serverPort) {
@@ -86,6 +89,12 @@ class TDroppingRelay {
   }
   // Whether the chosen statement came and its session was cut.
   bool Dropped() const { return FDropped; }
+  // Runs on the relay's thread as the chosen statement's session is cut, before the client
+  // hears of it (another desk's step at that very moment). The client waits meanwhile.
+  void OnCut(std::function<void()> step) {
+    std::lock_guard<std::mutex> lock(FLock);
+    FOnCut = std::move(step);
+  }
   // New sessions are taken again (after a refusal).
   void Accept() { FRefusing = false; }
   // Every open session is cut, and every new one refused until Accept; returns once the
@@ -109,7 +118,19 @@ class TDroppingRelay {
     int Server = -1;
     std::string FromClient;     // bytes not yet a whole packet
     bool CutOnAnswer = false;   // the chosen statement went on: cut when the server answers
+    bool Silent = false;        // nothing passes any more, and nothing is closed
   };
+
+  // The step given to OnCut, once.
+  void RunCutStep() {
+    std::function<void()> step;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      step = std::move(FOnCut);
+      FOnCut = nullptr;
+    }
+    if (step) step();
+  }
 
   void Run() {
     while (!FStop) {
@@ -199,8 +220,12 @@ class TDroppingRelay {
     char buffer[16384];
     const ssize_t got = ::recv(pair.Server, buffer, sizeof buffer, 0);
     if (got <= 0) return false;
+    if (pair.Silent) return true;
     // The server has run the chosen statement: its answer never reaches the client.
-    if (pair.CutOnAnswer) return false;
+    if (pair.CutOnAnswer) {
+      RunCutStep();
+      return false;
+    }
     return SendAll(pair.Client, buffer, static_cast<size_t>(got));
   }
 
@@ -208,6 +233,7 @@ class TDroppingRelay {
     char buffer[16384];
     const ssize_t got = ::recv(pair.Client, buffer, sizeof buffer, 0);
     if (got <= 0) return false;
+    if (pair.Silent) return true;
     pair.FromClient.append(buffer, static_cast<size_t>(got));
     // Whole packets only: a 3-byte length, a sequence byte, the payload.
     while (pair.FromClient.size() >= 4) {
@@ -231,13 +257,22 @@ class TDroppingRelay {
             cutNow = true;
           else if (FWhen == AfterSending)
             cutAfterSending = true;
+          else if (FWhen == GoSilent)
+            pair.Silent = true;
           else
             pair.CutOnAnswer = true;
         }
       }
-      if (cutNow) return false;
+      if (cutNow) {
+        RunCutStep();
+        return false;
+      }
       if (!SendAll(pair.Server, packet.data(), packet.size())) return false;
-      if (cutAfterSending) return false;
+      if (cutAfterSending) {
+        RunCutStep();
+        return false;
+      }
+      if (pair.Silent) return true;
     }
     return true;
   }
@@ -264,6 +299,7 @@ class TDroppingRelay {
   int FOccurrence = 1;
   int FSeen = 0;
   std::vector<std::string> FQueries;
+  std::function<void()> FOnCut;
   std::vector<TPair> FPairs;
   std::thread FThread;
 };
