@@ -230,7 +230,7 @@ void TCustomMyDataSet::AutoRefreshIntervalChanged() {
 void TCustomMyDataSet::AutoRefreshTick() {
   // Only a browsing dataset refreshes: an edit in progress, or cached changes not applied yet,
   // are never thrown away; the tick waits for the next interval.
-  if (State() != dsBrowse || UpdatesPending()) return;
+  if (State() != dsBrowse || UpdatesPending() || HasHeldChanges()) return;
   try {
     // With a TIMESTAMP column only the rows changed since the last look are read again.
     if (MyService()->TimestampField() != nullptr)
