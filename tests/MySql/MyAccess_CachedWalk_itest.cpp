@@ -12,6 +12,7 @@
 // operations reached the library in which states, and CACHED_WALK_LOST_COMMIT=0 leaves COMMIT
 // out of the cuts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -102,15 +103,16 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   using TValue = std::optional<int>;
 
   void SetUp() override {
-    other.Exec(u"DROP TABLE IF EXISTS walk_rows");
+    other.Exec(u"DROP TABLE IF EXISTS " + rowsTable);
     other.Exec(
-        u"CREATE TABLE walk_rows (id INT PRIMARY KEY, gid INT NOT NULL, "
+        u"CREATE TABLE " + rowsTable + u" (id INT PRIMARY KEY, gid INT NOT NULL, "
         u"amount INT NOT NULL CHECK (amount >= 0), changed TIMESTAMP NULL DEFAULT NULL) "
         u"ENGINE=InnoDB");
-    other.Exec(u"DROP TABLE IF EXISTS walk_groups");
-    other.Exec(u"CREATE TABLE walk_groups (gid INT PRIMARY KEY) ENGINE=InnoDB");
-    other.Exec(u"INSERT INTO walk_groups VALUES (1), (2)");
-    other.Exec(u"INSERT INTO walk_rows (id, gid, amount) VALUES (1, 1, 10), (2, 1, 20), (3, 1, 30)");
+    other.Exec(u"DROP TABLE IF EXISTS " + groupsTable);
+    other.Exec(u"CREATE TABLE " + groupsTable + u" (gid INT PRIMARY KEY) ENGINE=InnoDB");
+    other.Exec(u"INSERT INTO " + groupsTable + u" VALUES (1), (2)");
+    other.Exec(u"INSERT INTO " + rowsTable +
+               u" (id, gid, amount) VALUES (1, 1, 10), (2, 1, 20), (3, 1, 30)");
     server = base = shown = {{1, 10}, {2, 20}, {3, 30}};
     ApplyTestSettings(conn);
     conn.SetServer(u"127.0.0.1");
@@ -121,8 +123,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     master.Close();
     if (conn.Connected() && conn.InTransaction()) conn.Rollback();
     conn.SetConnected(false);
-    other.Exec(u"DROP TABLE IF EXISTS walk_rows");
-    other.Exec(u"DROP TABLE IF EXISTS walk_groups");
+    other.Exec(u"DROP TABLE IF EXISTS " + rowsTable);
+    other.Exec(u"DROP TABLE IF EXISTS " + groupsTable);
   }
 
   void Open() {
@@ -145,12 +147,12 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     query.Options()->UpdateBatchSize = batched ? 3 : 1;
     if (detail) {
       master.SetConnection(&conn);
-      master.SetSQLText(u"SELECT gid FROM walk_groups ORDER BY gid");
+      master.SetSQLText(u"SELECT gid FROM " + groupsTable + u" ORDER BY gid");
       source.SetDataSet(&master);
       query.SetMasterSource(&source);
-      query.SetSQLText(u"SELECT * FROM walk_rows WHERE gid = :gid ORDER BY id");
+      query.SetSQLText(u"SELECT * FROM " + rowsTable + u" WHERE gid = :gid ORDER BY id");
     } else {
-      query.SetSQLText(u"SELECT * FROM walk_rows ORDER BY id");
+      query.SetSQLText(u"SELECT * FROM " + rowsTable + u" ORDER BY id");
     }
     Open();
   }
@@ -245,12 +247,17 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     callers = false;
   }
   // A revert left no edit or delete pending: a lock's transaction ends, committing what it holds.
+  // The store then takes the applied changes as its own when nothing is left pending.
   void AfterRevert() {
     if (!locked || !lockOpen || RowChangesPending()) return;
-    if (heldBefore.empty())
+    bool appliedWaiting = false;
+    for (const int id : cache) appliedWaiting = appliedWaiting || !PendingRecord(id);
+    if (heldBefore.empty() && !appliedWaiting) {
       Undone();
-    else
-      Committed();
+      return;
+    }
+    Committed();
+    if (!Pending()) cache.clear();
   }
   // Every pending change sent, and the records' own: the transaction the apply ran in commits
   // unless it is the caller's.
@@ -263,13 +270,6 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     base = shown;
     EndTransaction();
     cache.clear();
-  }
-  // CommitUpdates: the applied entries leave the cache list.
-  void StoreCommitted() {
-    std::vector<int> kept;
-    for (const int id : cache)
-      if (PendingRecord(id)) kept.push_back(id);
-    cache = kept;
   }
   void Revert(int id) {
     Put(shown, id, ValueIn(base, id));
@@ -307,7 +307,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
 
   TRows ServerRows() {
     const String text = other.One(
-        u"SELECT COALESCE(GROUP_CONCAT(CONCAT(id, ':', amount) ORDER BY id), '') FROM walk_rows");
+        u"SELECT COALESCE(GROUP_CONCAT(CONCAT(id, ':', amount) ORDER BY id), '') FROM " +
+        rowsTable);
     TRows rows;
     const std::string s = UTF8Encode(text);
     size_t at = 0;
@@ -553,7 +554,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         const int id = nextId++;
         // Only rows another user adds carry a time: the dataset's own rows keep the values it
         // holds, so that a lock's comparison with the stored row agrees.
-        other.Exec(u"INSERT INTO walk_rows (id, gid, amount, changed) VALUES (" +
+        other.Exec(u"INSERT INTO " + rowsTable + u" (id, gid, amount, changed) VALUES (" +
                    IntToStr(id) + u", 1, " + IntToStr(fresh) + u", NOW())");
         server[id] = fresh;
         if (txn) (*txn)[id] = fresh;
@@ -588,8 +589,10 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
                   "")
             << what << " after " << log;
         if (commit) {
+          // The store's commit sends what is still pending first, each statement on its own.
           Committed();
-          StoreCommitted();
+          server = base = shown;
+          cache.clear();
         } else {
           Undone();
         }
@@ -651,6 +654,9 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     }
   }
 
+  // Of this process: walks of several seed ranges may run side by side on one server.
+  const String rowsTable = u"walk_rows_" + IntToStr(static_cast<int>(getpid()));
+  const String groupsTable = u"walk_groups_" + IntToStr(static_cast<int>(getpid()));
   TDroppingRelay relay{testdb::Get().host, testdb::Get().port};
   THeadlessWindows session;  // the auto-refresh timer needs a window session
   TOtherSession other;
