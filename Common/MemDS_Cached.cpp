@@ -134,9 +134,9 @@ TMemDataSet::TCommitOutcome TMemDataSet::ReadBackUpdates() {
   CheckCachedUpdates();
   FreeRefBuffers();
   UpdateCursorPos();
-  // Every change is read back, also one an earlier apply marked applied: it may have been in
-  // the same lost transaction.
-  FData->RestoreUpdates();
+  // The changes of the lost transaction are pending again (its end gave back what it held); one
+  // still applied went to the server by an earlier transaction that committed, and stays so.
+  const std::vector<const void*> appliedBefore = FData->AppliedUpdates();
   TReadBackCounts counts;
   FReadBack = &counts;
   try {
@@ -152,7 +152,7 @@ TMemDataSet::TCommitOutcome TMemDataSet::ReadBackUpdates() {
     Resync(TResyncMode());
     return TCommitOutcome::Held;
   }
-  FData->RestoreUpdates();
+  FData->RestoreUpdatesExcept(appliedBefore);
   Resync(TResyncMode());
   FCommitInDoubt = counts.Unknown > 0 || counts.Held > 0;
   return FCommitInDoubt ? TCommitOutcome::Unknown : TCommitOutcome::NotHeld;

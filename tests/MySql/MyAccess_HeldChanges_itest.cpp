@@ -180,6 +180,39 @@ TEST_F(MyHeldChanges, InDoubtIsALostConnectionErrorAlsoDisconnected) {
   other.Exec(u"DROP TABLE held_loose");
 }
 
+// A change an earlier apply committed (the rest of it skipped by the handler) is not part of a
+// later transaction whose COMMIT is lost: only that transaction's changes are read back, so the
+// rows tell, and nothing is left in doubt.
+TEST_F(MyHeldChanges, ALostCommitReadsBackOnlyTheChangesOfItsTransaction) {
+  query.Open();
+  Locate(1);
+  query.Delete();
+  SetAmount(3, -1);
+  query.OnUpdateError = [](TDataSet*, EDatabaseError&, TUpdateKind, TUpdateAction& action) {
+    action = uaSkip;
+  };
+  EXPECT_EQ(HeldErrorOf([&] { query.ApplyUpdates(); }), u"");
+  query.OnUpdateError = nullptr;
+  EXPECT_EQ(ServerRows(), u"2=20,3=30,4=40,5=50,6=60");
+  SetAmount(3, 35);
+  relay.DropAt("COMMIT", TDroppingRelay::BeforeStatement);
+  const String error = HeldErrorOf([&] { query.ApplyUpdates(); });
+  ASSERT_TRUE(relay.Dropped());
+  relay.DropAt("", TDroppingRelay::BeforeStatement);
+  EXPECT_TRUE(Lost(error)) << UTF8Encode(error);
+  EXPECT_EQ(error.find(u"not sent again"), String::npos) << "the rows tell: " << UTF8Encode(error);
+  EXPECT_TRUE(query.UpdatesPending());
+  if (!conn.Connected()) conn.SetConnected(true);
+  EXPECT_EQ(HeldErrorOf([&] {
+              query.ApplyUpdates();
+              query.CommitUpdates();
+            }),
+            u"");
+  EXPECT_EQ(ServerRows(), u"2=20,3=35,4=40,5=50,6=60");
+  EXPECT_EQ(ShownRows(), ServerRows());
+  EXPECT_FALSE(query.UpdatesPending());
+}
+
 // Under a pessimistic lock a refused apply leaves the changes before the refusal in the lock's
 // transaction. Whatever ends that transaction next, the dataset and the server must agree, and
 // a change the server does not hold is pending.
