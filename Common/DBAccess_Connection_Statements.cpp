@@ -207,17 +207,11 @@ void TCustomDAConnection::ApplyUpdates(const std::vector<TCustomDADataSet*>& dat
           // The apply's error is the one to report.
         }
       }
-      // What was applied was undone with the transaction: those changes are pending again.
-      for (size_t i = 0; i < applied.size(); ++i) {
-        TCustomDADataSet* dataSet = applied[i];
-        if (!dataSet->Active()) continue;
-        const size_t t = std::find(transactions.begin(), transactions.end(),
-                                   dataSet->EffectiveUpdateTransaction()) - transactions.begin();
-        if (t < transactions.size() && startedHere[t])
-          dataSet->RestoreUpdatesExcept(appliedBefore[i]);
-        else
-          dataSet->RestoreUpdates();
-      }
+      // What this pass applied was undone with the transaction: those changes are pending
+      // again. What an earlier apply left in a transaction that ended here went back to pending
+      // as it ended; what an earlier, committed one applied stays applied.
+      for (size_t i = 0; i < applied.size(); ++i)
+        if (applied[i]->Active()) applied[i]->RestoreUpdatesExcept(appliedBefore[i]);
       // A commit cut off may have kept the changes: each dataset reads its rows back, and the
       // first that cannot tell raises that.
       if (commitLost) {

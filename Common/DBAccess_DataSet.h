@@ -259,6 +259,8 @@ class TCustomDADataSet : public TMemDataSet,
   bool BindToMaster() override;
   // The detail runs its statement again with the master's new values.
   void RefreshDetail() override;
+  void CachedChangesSettled() override;
+  bool AppliesInTransaction() override { return true; }
   bool IsLocalMasterDetail() override;
   // With the connection's ConvertEOL on.
   bool ReadsMemoLineEndsAsCRLF() override;
@@ -454,6 +456,9 @@ class TCustomDADataSet : public TMemDataSet,
   bool FExecuting = false;
   // Whether this dataset holds a connect request for its open, unfinished cursor.
   bool FCursorHoldsConnection = false;
+  // The master moved while this detail's cached changes were pending: it re-reads once they
+  // are settled.
+  bool FDetailRereadWaiting = false;
 
   // Keys and defaults.
   // A record named by field names rather than field objects: a refresh that reopens the

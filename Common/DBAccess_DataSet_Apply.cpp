@@ -1,6 +1,8 @@
 // The dataset component's cached updates: the changes kept in the record store go to the server
 // through the updater inside the connection's transaction, and whether the dataset takes edits
 // at all.
+#include <exception>
+
 #include "Common/DBAccess.h"
 #include "Common/DBAccess_HotCast.h"
 #include "Common/DBAccess_Transaction.h"
@@ -29,6 +31,17 @@ struct TApplyCommitsScope {
   TApplyCommitsScope(bool& flag, bool value) : Flag(flag), Saved(flag) { flag = value; }
   ~TApplyCommitsScope() { Flag = Saved; }
 };
+
+// Whether the error the apply raised ended the server's transaction.
+bool ErrorEndsTransaction(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EDAError& e) {
+    return e.EndsTransaction();
+  } catch (...) {
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -69,7 +82,7 @@ void TCustomDADataSet::SettleLostCommit() {
   } else {
     ReadBackUpdates();
   }
-  if (CommitInDoubt()) DatabaseError(SCommitInDoubt, this);
+  if (CommitInDoubt()) RaiseCommitInDoubt();
 }
 
 void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
@@ -112,6 +125,14 @@ void TCustomDADataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
       throw;
     } catch (...) {
       const bool commitLost = transaction->CommitLost();
+      // The server ended the transaction itself (a deadlock): the client ends it too, whoever
+      // started it, and what it held is pending again.
+      if (ErrorEndsTransaction(std::current_exception()) && transaction->GetActive()) {
+        try {
+          transaction->Rollback();
+        } catch (...) {
+        }
+      }
       // A transaction that ended with the error (a lost session) took back what ran in it,
       // whoever started it.
       if (!started && !transaction->GetActive()) RestoreUpdatesExcept(appliedBefore);

@@ -127,8 +127,13 @@ void TCustomDADataSet::MasterDetailChanged() {
 void TCustomDADataSet::RefreshDetail() {
   TMemDataSet::RefreshDetail();
   if (IsLocalMasterDetail() || !Active()) return;
-  // The detail keeps the rows its changes belong to until they are applied or cancelled.
-  CheckNothingPendingForReread();
+  // The detail keeps the rows its changes belong to until they are applied or cancelled, and
+  // follows its master then: the master moves on meanwhile.
+  if (CachedUpdates() && (UpdatesPending() || HasHeldChanges())) {
+    FDetailRereadWaiting = true;
+    return;
+  }
+  FDetailRereadWaiting = false;
   DoBeforeRefresh();
   TCustomDAConnection* connection = EffectiveConnection();
   if (connection) connection->EnterOperation(clRefresh, connection->IsFailOverAllowed());
@@ -184,6 +189,12 @@ void TCustomDADataSet::RefreshDetail() {
   EnableControls();
   if (connection) connection->LeaveOperation();
   DoAfterRefresh();
+}
+
+void TCustomDADataSet::CachedChangesSettled() {
+  if (!FDetailRereadWaiting || !Active() || UpdatesPending() || HasHeldChanges()) return;
+  FDetailRereadWaiting = false;
+  if (IsMasterActive()) RefreshDetail();
 }
 
 // ---- A posted detail record and its master.

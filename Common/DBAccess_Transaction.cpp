@@ -201,6 +201,15 @@ void TDATransaction::NotifyTransactionEnd() {
   }
 }
 
+void TDATransaction::NotifyHeldChangesEnded(bool committed) {
+  for (TCustomDAConnection* connection : FConnections)
+    for (int i = 0; i < connection->ClientCount(); ++i) {
+      auto* dataSet = dynamic_cast<TCustomDADataSet*>(connection->Clients(i));
+      if (dataSet && dataSet->EffectiveUpdateTransaction() == this)
+        dataSet->HeldChangesEnded(committed);
+    }
+}
+
 // --- preparing and unpreparing the connections
 // --------------------------------------------
 
@@ -316,15 +325,22 @@ void TDATransaction::EndTransaction(bool commit) {
       FITransaction->Rollback();
   } catch (const EDAError& e) {
     FCommitLost = commit && e.IsConnectionLost();
-    if (!GetInTransaction()) UnprepareTransaction();
+    if (!GetInTransaction()) {
+      UnprepareTransaction();
+      NotifyHeldChangesEnded(false);
+    }
     throw;
   } catch (...) {
-    if (!GetInTransaction()) UnprepareTransaction();
+    if (!GetInTransaction()) {
+      UnprepareTransaction();
+      NotifyHeldChangesEnded(false);
+    }
     throw;
   }
   if (monitored) (commit ? monitor.CommitHook(this, false, eventId)
                          : monitor.RollbackHook(this, false, eventId));
   if (!GetInTransaction()) UnprepareTransaction();
+  NotifyHeldChangesEnded(commit);
   if (commit && OnCommit) OnCommit(this);
   if (!commit && OnRollback) OnRollback(this);
 }
@@ -340,6 +356,7 @@ void TDATransaction::DoCommitRetaining() {
   if (monitored) monitor.CommitRetainingHook(this, true, eventId);
   FITransaction->CommitRetaining();
   FPendingCount = 0;
+  NotifyHeldChangesEnded(true);
   if (monitored) monitor.CommitRetainingHook(this, false, eventId);
 }
 
@@ -351,6 +368,7 @@ void TDATransaction::DoRollbackRetaining() {
   if (monitored) monitor.RollbackRetainingHook(this, true, eventId);
   FITransaction->RollbackRetaining();
   FPendingCount = 0;
+  NotifyHeldChangesEnded(false);
   if (monitored) monitor.RollbackRetainingHook(this, false, eventId);
 }
 
@@ -455,6 +473,8 @@ void TDATransaction::CloseOnConnectionLost() {
     } catch (const std::exception&) {
       FITransaction->ResetActive();
     }
+    // Whatever the close action, the lost session kept nothing of what was not committed.
+    NotifyHeldChangesEnded(false);
   } else {
     FSavedUseCount = 0;
   }

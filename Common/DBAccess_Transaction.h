@@ -143,6 +143,9 @@ class TDATransaction : public TComponent {
   // The transaction is about to end: the datasets that use it on a connection that runs one
   // transaction at a time hear of it. They stay open with their rows.
   void NotifyTransactionEnd();
+  // The transaction ended (committed or not): the datasets whose applied changes it held learn
+  // whether the server keeps them.
+  void NotifyHeldChangesEnded(bool committed);
 
  private:
   void EndTransaction(bool commit);

@@ -204,8 +204,13 @@ class TDADataSetUpdater : public TDataSetUpdater {
   TFieldDesc* RowColumnTarget(TFieldDesc* column);
   // Compares the component's current row with the record's values.
   void CompareLockedRow();
-  // Whether the component's current row holds the record's new values, and its old ones.
-  std::pair<bool, bool> CompareReadRow(bool inserted);
+  // Whether the component's current row holds the record's new values, and its old ones; not
+  // comparable when the change set a column the row cannot show (a blob) or changed one by less
+  // than the server tells apart.
+  struct TRowComparison {
+    bool AsNew = true, AsOld = true, Comparable = true;
+  };
+  TRowComparison CompareReadRow(bool inserted);
   // Whether the statement about to be prepared joins the batch.
   bool Batching(TStatementType statementType);
   // Adds a statement to the batch; the text's parameters are renamed for its place in it.

@@ -108,7 +108,13 @@ void TDADataSetUpdater::UndoLock(bool cached) {
 // ---- Cached-update locks: held from the edit until the changes are applied or undone.
 
 void TDADataSetUpdater::BeginCachedLock() {
-  if (CachedLockMode() && !FDataSet->RowChangesPending()) BeginLock(LockSavepointName(true), true);
+  if (!CachedLockMode() || FDataSet->RowChangesPending()) return;
+  // The transaction a refused apply left open for its held changes is the lock's already: a
+  // savepoint in it would leave it to nobody to commit.
+  if (FLockTransaction != nullptr && (FLockState == 1 || FLockState == 2) &&
+      FLockTransaction->GetActive())
+    return;
+  BeginLock(LockSavepointName(true), true);
 }
 
 void TDADataSetUpdater::ReleaseCachedLock() {
@@ -134,14 +140,21 @@ void TDADataSetUpdater::EndCachedLockIfPending() {
 }
 
 bool TDADataSetUpdater::RecordReverted() {
-  // Changes an apply sent before a refusal are in the lock's transaction and marked applied in
-  // the store: the lock ends as an apply ends it, keeping them, rather than rolling them back
-  // behind the store's back.
+  // Changes an apply sent before a refusal are held by the lock's transaction (also those of a
+  // record reverted or changed again since): the lock ends as an apply ends it, keeping them,
+  // rather than rolling them back behind the store's back.
   if (CachedLockMode() && !FDataSet->RowChangesPending() &&
-      !FDataSet->Data()->AppliedUpdates().empty()) {
+      (FDataSet->HasHeldChanges() || !FDataSet->Data()->AppliedUpdates().empty())) {
     TDATransaction* transaction = FLockTransaction;
     const bool open = transaction != nullptr && transaction->GetActive();
-    ReleaseCachedLock();
+    try {
+      ReleaseCachedLock();
+    } catch (...) {
+      // A COMMIT whose answer was lost: the changes it held are pending again; the rows tell
+      // whether the server kept them, or the error says they cannot.
+      if (transaction != nullptr && transaction->CommitLost()) FDataSet->SettleLostCommit();
+      throw;
+    }
     // Committed on the server, they are committed in the store too: a later cancel must not
     // show them as they were before.
     if (open && !transaction->GetActive() && !FDataSet->UpdatesPending())
@@ -158,7 +171,12 @@ bool TDADataSetUpdater::UpdatesApplied() {
 }
 
 bool TDADataSetUpdater::UpdatesCanceled() {
-  EndCachedLockIfPending();
+  // Changes the lock's transaction holds are undone with it, before the cancel shows the
+  // records as they were.
+  if (CachedLockMode() && FDataSet->HasHeldChanges() && !FDataSet->RowChangesPending())
+    EndLock(LockSavepointName(true), true);
+  else
+    EndCachedLockIfPending();
   return true;
 }
 

@@ -49,10 +49,21 @@ class EDAError : public EDatabaseError {
   virtual bool IsConnectionLost() const { return false; }
   // A unique-key violation.
   virtual bool IsDuplicateKey() const { return false; }
+  // The server ended the transaction the statement ran in (a deadlock): nothing sent in it is
+  // kept, and the session goes on outside any transaction.
+  virtual bool EndsTransaction() const { return false; }
 
  private:
   int32_t FErrorCode;
   TComponent* FComponent = nullptr;
+};
+
+// Cached changes a lost COMMIT left in doubt: of the lost-connection kind, so that a caller's
+// handler for a lost line catches it.
+class ECommitInDoubt : public EDAError {
+ public:
+  explicit ECommitInDoubt(const String& message) : EDAError(0, message) {}
+  bool IsConnectionLost() const override { return true; }
 };
 
 // Not an error for the user: a lost connection was re-established and the interrupted operation

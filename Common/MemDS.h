@@ -150,6 +150,12 @@ class TMemDataSet : public TDataSet {
   enum class TCommitOutcome { Held, NotHeld, Unknown };
   TCommitOutcome ReadBackUpdates();
   bool CommitInDoubt() const { return FCommitInDoubt; }
+  // Raises SCommitInDoubt as an ECommitInDoubt.
+  [[noreturn]] void RaiseCommitInDoubt();
+  // The server's transaction that held this dataset's applied changes ended: committed, they
+  // stay applied; ended any other way, they are pending again.
+  void HeldChangesEnded(bool committed);
+  bool HasHeldChanges() const { return FMemData && FMemData->HasHeldChanges(); }
   void SetCommitInDoubt(bool value) { FCommitInDoubt = value; }
   // The result of applying the current record's change (the store's urXxx).
   uint8_t GetUpdateResult();
@@ -207,6 +213,11 @@ class TMemDataSet : public TDataSet {
   virtual bool BindToMaster();
   // Shows the records of the master's current values (the components query them again).
   virtual void RefreshDetail();
+  // No cached change is pending any more (committed, cancelled or reverted): a detail that kept
+  // its rows for its changes while its master moved follows it now.
+  virtual void CachedChangesSettled() {}
+  // Whether applied changes run in a server transaction, which keeps them only once it commits.
+  virtual bool AppliesInTransaction() { return false; }
   virtual bool IsLocalMasterDetail();
   virtual void MasterDetailChanged();
   // The master moved or changed: bind its values and refresh now or after the delay.
@@ -447,6 +458,8 @@ class TMemDataSet : public TDataSet {
   };
   TReadBackCounts* FReadBack = nullptr;
   bool FCommitInDoubt = false;
+  // The transaction holding applied changes ended without a commit while the store walked them.
+  bool FHeldUndoneLater = false;
   bool FFillingDefaults = false;
   bool FCachedUpdates = false;
   bool FRequiredFields = true;

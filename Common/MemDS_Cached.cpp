@@ -3,12 +3,17 @@
 // (and the updater) read the new and the old values of each record.
 #include "Common/MemDS.h"
 
+#include "Common/LxAccess_Connection.h"
+
 namespace {
 
 constexpr char16_t SNotCachedUpdate[] = u"Not in cached update mode";
 constexpr char16_t SPendingBeforeReread[] =
     u"Cached changes are not applied: apply or cancel them before the records are read again";
 constexpr char16_t SUpdateFailed[] = u"Update failed";
+constexpr char16_t SHeldBeforeReread[] =
+    u"Applied changes wait for their transaction to end: commit or roll it back before the "
+    u"records are read again";
 
 // The store's kinds to apply: 1 modified, 2 inserted, 4 deleted.
 uint8_t StoreKinds(TUpdateRecordTypes kinds) {
@@ -36,6 +41,9 @@ void TMemDataSet::CheckNothingPendingForReread() {
   // Reading the records again would throw the cached changes away without a word: they are
   // applied or cancelled first.
   if (FCachedUpdates && Active() && UpdatesPending()) DatabaseError(SPendingBeforeReread, this);
+  // Read again, the records would take the rows as the open transaction shows them, and could
+  // not be given back their changes if it does not commit.
+  if (FCachedUpdates && Active() && HasHeldChanges()) DatabaseError(SHeldBeforeReread, this);
 }
 
 TUpdateStatus TMemDataSet::UpdateStatus() {
@@ -52,6 +60,7 @@ void TMemDataSet::WithCacheBuffers(Call call) {
   auto finish = [this] {
     FInCacheProcessing = false;
     FData->SetCacheBuffers(nullptr, nullptr);
+    if (std::exchange(FHeldUndoneLater, false) && FMemData) FMemData->HeldChangesUndone();
     FreeRecordBuffer(FNewCacheRecBuf);
     FreeRecordBuffer(FOldCacheRecBuf);
   };
@@ -75,6 +84,14 @@ void TMemDataSet::ApplyUpdatesKinds(TUpdateRecordTypes kinds) {
   if (State() != dsBrowse) Post();
   CheckCachedUpdates();
   UpdateCursorPos();
+  // Only an apply whose changes run in a server transaction has them held until it ends.
+  struct THolding {
+    TMemData* Data;
+    ~THolding() {
+      if (Data) Data->SetHoldApplied(false);
+    }
+  } holding{FMemData};
+  if (FMemData) FMemData->SetHoldApplied(AppliesInTransaction());
   WithCacheBuffers([this, kinds] { FData->ApplyUpdates(StoreKinds(kinds)); });
 }
 
@@ -84,6 +101,7 @@ void TMemDataSet::CommitUpdates() {
   FreeRefBuffers();
   UpdateCursorPos();
   WithCacheBuffers([this] { FData->CommitUpdates(); });
+  if (!UpdatesPending()) CachedChangesSettled();
 }
 
 void TMemDataSet::CancelUpdates() {
@@ -95,6 +113,7 @@ void TMemDataSet::CancelUpdates() {
   FData->CancelUpdates();
   FCommitInDoubt = false;
   Resync(TResyncMode());
+  CachedChangesSettled();
 }
 
 void TMemDataSet::RevertRecord() {
@@ -107,6 +126,7 @@ void TMemDataSet::RevertRecord() {
   // The last change in doubt reverted: nothing is left to settle.
   if (!UpdatesPending()) FCommitInDoubt = false;
   Resync(TResyncMode());
+  if (!UpdatesPending()) CachedChangesSettled();
 }
 
 TMemDataSet::TCommitOutcome TMemDataSet::ReadBackUpdates() {
@@ -114,9 +134,9 @@ TMemDataSet::TCommitOutcome TMemDataSet::ReadBackUpdates() {
   CheckCachedUpdates();
   FreeRefBuffers();
   UpdateCursorPos();
-  // Every change is read back, also one an earlier apply marked applied: it may have been in
-  // the same lost transaction.
-  FData->RestoreUpdates();
+  // The changes of the lost transaction are pending again (its end gave back what it held); one
+  // still applied went to the server by an earlier transaction that committed, and stays so.
+  const std::vector<const void*> appliedBefore = FData->AppliedUpdates();
   TReadBackCounts counts;
   FReadBack = &counts;
   try {
@@ -132,10 +152,32 @@ TMemDataSet::TCommitOutcome TMemDataSet::ReadBackUpdates() {
     Resync(TResyncMode());
     return TCommitOutcome::Held;
   }
-  FData->RestoreUpdates();
+  FData->RestoreUpdatesExcept(appliedBefore);
   Resync(TResyncMode());
   FCommitInDoubt = counts.Unknown > 0 || counts.Held > 0;
   return FCommitInDoubt ? TCommitOutcome::Unknown : TCommitOutcome::NotHeld;
+}
+
+void TMemDataSet::RaiseCommitInDoubt() {
+  ECommitInDoubt error(Name().empty() ? String(SCommitInDoubt) : Name() + u": " + SCommitInDoubt);
+  error.SetComponent(this);
+  throw error;
+}
+
+void TMemDataSet::HeldChangesEnded(bool committed) {
+  if (!Active() || !FMemData || !FMemData->HasHeldChanges()) return;
+  if (committed) {
+    FMemData->HeldChangesCommitted();
+    return;
+  }
+  // While the store walks its changes (a line lost in the middle of an apply) they are given
+  // back once the walk is over.
+  if (FInCacheProcessing) {
+    FHeldUndoneLater = true;
+    return;
+  }
+  FMemData->HeldChangesUndone();
+  if (State() == dsBrowse) Resync(TResyncMode());
 }
 
 bool TMemDataSet::UpdatesPending() { return FData && FData->GetUpdatesPending(); }
@@ -157,7 +199,7 @@ void TMemDataSet::DoApplyRecord(uint8_t kind, uint8_t& action, bool lastItem) {
     return;
   }
   // The server may hold these changes already: sent again they could be stored twice.
-  if (FCommitInDoubt) DatabaseError(SCommitInDoubt, this);
+  if (FCommitInDoubt) RaiseCommitInDoubt();
   const bool modified = Modified();
   const auto updateKind = static_cast<TUpdateKind>(kind);
   action = uaFail;
@@ -190,6 +232,9 @@ void TMemDataSet::DoApplyRecord(uint8_t kind, uint8_t& action, bool lastItem) {
       }
     } catch (EDatabaseError& e) {
       if (!OnUpdateError) throw;
+      // Retried or skipped, the apply would go on outside the transaction the server ended, and
+      // the later changes would be kept one by one while the earlier ones are gone.
+      if (auto* engine = dynamic_cast<EDAError*>(&e); engine && engine->EndsTransaction()) throw;
       TUpdateAction handled = uaFail;
       OnUpdateError(this, e, updateKind, handled);
       if (handled == uaFail) throw;

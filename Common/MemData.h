@@ -511,6 +511,22 @@ class TMemData : public TData {
   void RestoreUpdatesExcept(const std::vector<const void*>& applied) override;
   void RevertRecord() override;
   void GetOldRecord(uint8_t* recBuf) override;
+  // ---- Applied changes a transaction still holds (MemData_Held.cpp). A change is held from the
+  // moment the apply marks it applied until the end of the server's transaction it ran in is
+  // known: committed, it stays applied (the server keeps it); ended any other way (rolled back,
+  // lost, deadlocked), it is pending again, also when the record was changed again since.
+  void HeldChangesCommitted();
+  void HeldChangesUndone();
+  bool HasHeldChanges() const { return !FHeld.empty(); }
+  // Whether the changes the next apply marks applied are held (its caller runs them in a
+  // transaction); off, an applied change is the server's at once.
+  void SetHoldApplied(bool value) { FHoldApplied = value; }
+  // For the invariant checker: each held change's record, its copy from before the change (or
+  // none) and whether the record was changed again since.
+  template <class Visit>
+  void VisitHeldChanges(Visit visit) const {
+    for (const THeldChange& held : FHeld) visit(held.Item, held.Before, held.Reworked);
+  }
 
   // ---- Sorting ----
   const TSortColumns& SortColumns() const { return FSortColumns; }
@@ -647,6 +663,26 @@ class TMemData : public TData {
   bool WriteBackApplied(TRecordItem* item, uint8_t* newValues);
   TRecordItem* FindLastToApply(uint8_t kinds) const;
   void RecordApplyResult(TApplyWalk& walk, uint8_t action);
+  // One applied change a transaction holds. Reworked once the record was changed again (or
+  // deleted) after its apply: the kind the apply sent, and for an edit the record as it was
+  // before it (the record's own rollback copy then holds the values the apply sent).
+  struct THeldChange {
+    TRecordItem* Item = nullptr;
+    bool Reworked = false;
+    TItemUpdateStatus AppliedAs = isUnmodified;
+    TRecordItem* Before = nullptr;
+  };
+  THeldChange* FindHeld(TRecordItem* item);
+  // The record's change is the one an apply sent and an open transaction holds.
+  bool IsHeldAsApplied(TRecordItem* item);
+  void HoldApplied(TRecordItem* item);
+  // The entry of a record that is freed or whose change became its own.
+  void DropHeld(TRecordItem* item);
+  void FreeHeldCopy(THeldChange& held);
+  // Every entry dropped, as the store is emptied.
+  void ForgetHeldChanges();
+  // The change is no longer on the server: pending again, on the values from before it.
+  void ReturnHeld(THeldChange& held);
 
   TSortColumns FSortColumns;
   std::vector<uint8_t> FSortScratchA;
@@ -654,6 +690,8 @@ class TMemData : public TData {
   TCacheList FCacheItems;
   std::unordered_map<TRecordItem*, TCacheList::iterator> FCacheIndex;
   TApplyWalk* FApplyWalk = nullptr;
+  std::vector<THeldChange> FHeld;
+  bool FHoldApplied = false;
 };
 
 // The inline part of GetField.

@@ -65,7 +65,17 @@ void TMemData::ForgetAppliedChange(TRecordItem* item) {
   // changed key included) and reverting it gives back what the server holds.
   if (item->UpdateResult != urApplied) return;
   if (item->Status != isUpdated && item->Status != isAppended) return;
-  FreeRollback(item);
+  THeldChange* held = FHeld.empty() ? nullptr : FindHeld(item);
+  if (held && !held->Reworked) {
+    // Until its transaction commits the change may still be taken back: the values from before
+    // it are kept for that.
+    held->Reworked = true;
+    held->AppliedAs = item->Status;
+    held->Before = FBlockManager.RollbackOf(item);
+    FBlockManager.SetRollback(item, nullptr);
+  } else {
+    FreeRollback(item);
+  }
   item->Status = isUnmodified;
 }
 

@@ -128,8 +128,12 @@ void TMemData::RecordApplyResult(TApplyWalk& walk, uint8_t action) {
   // A deferred action waits for the action that ends its run; that one counts for the whole run.
   if (action != urDeferred && walk.RunOpen)
     for (auto it = walk.RunStart; it != walk.Current; ++it)
-      if ((*it)->UpdateResult == urDeferred) (*it)->UpdateResult = action;
+      if ((*it)->UpdateResult == urDeferred) {
+        (*it)->UpdateResult = action;
+        if (action == urApplied) HoldApplied(*it);
+      }
   (*walk.Current)->UpdateResult = action;
+  if (action == urApplied) HoldApplied(*walk.Current);
   if (action == urRetry) {
     if (walk.RunOpen) walk.Current = walk.RunStart;
     walk.RunOpen = false;
@@ -225,6 +229,10 @@ void TMemData::CommitAppliedUpdates() {
     if (item->UpdateResult != urApplied) continue;
     RemoveCacheItem(item);
     changed = true;
+    // Taken as the record's own while its transaction is still open: the values from before it
+    // are kept, so that its end can still give the change back.
+    if (item->Status != isDeleted && IsHeldAsApplied(item))
+      ForgetAppliedChange(item);
     FreeRollback(item);
     if (item->Status == isDeleted) {
       ReleaseRecord(item);
@@ -241,8 +249,12 @@ void TMemData::CommitAppliedUpdates() {
 void TMemData::CancelUpdates() {
   if (FCacheItems.empty()) return;
   DoCancelUpdates();
-  while (!FCacheItems.empty()) {
-    TRecordItem* item = FCacheItems.front();
+  // An applied change is the server's (or its open transaction's, whose end decides): a cancel
+  // reverts only what is pending (the hook ends a lock's transaction first, giving its changes
+  // back as pending).
+  for (auto it = FCacheItems.begin(); it != FCacheItems.end();) {
+    TRecordItem* item = *it++;
+    if (item->UpdateResult == urApplied) continue;
     RemoveCacheItem(item);
     RevertItem(item);
   }
@@ -251,6 +263,7 @@ void TMemData::CancelUpdates() {
 
 void TMemData::RestoreUpdates() {
   if (!FCachedUpdates) return;
+  HeldChangesUndone();
   for (TRecordItem* item : FCacheItems) item->UpdateResult = urNone;
 }
 
@@ -267,14 +280,24 @@ void TMemData::RestoreUpdatesExcept(const std::vector<const void*>& applied) {
   const std::less<const void*> before;
   std::vector<const void*> kept(applied);
   std::sort(kept.begin(), kept.end(), before);
+  auto keptItem = [&](const TRecordItem* item) {
+    return std::binary_search(kept.begin(), kept.end(), static_cast<const void*>(item), before);
+  };
+  // A change made pending here is no longer held; one an earlier apply left in a transaction
+  // still open stays held, and so does one changed again since (its transaction decides).
+  FHeld.erase(std::remove_if(FHeld.begin(), FHeld.end(),
+                             [&](const THeldChange& held) {
+                               return !held.Reworked && !keptItem(held.Item);
+                             }),
+              FHeld.end());
   for (TRecordItem* item : FCacheItems)
-    if (!std::binary_search(kept.begin(), kept.end(), static_cast<const void*>(item), before))
-      item->UpdateResult = urNone;
+    if (!keptItem(item)) item->UpdateResult = urNone;
 }
 
 void TMemData::RevertRecord() {
   TRecordItem* item = FCurrentItem;
-  if (!item || !HasCacheItem(item)) return;
+  // An applied change is not pending: there is nothing to revert.
+  if (!item || !HasCacheItem(item) || item->UpdateResult == urApplied) return;
   RemoveCacheItem(item);
   RevertItem(item);
   ReorderItems(nullptr, 2);

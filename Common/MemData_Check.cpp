@@ -68,7 +68,21 @@ std::string CheckRecordList(TMemData& store, size_t mostItems, TItemsSeen& seen)
     if (seen.InList.count(rollback)) return std::string("rollback copy: on the record list");
     if (!seen.InUse.insert(rollback).second) return std::string("rollback copy: held twice");
   }
-  return {};
+  // A change a transaction holds belongs to a record of the list; one not changed again since
+  // waits in the cached-update list as applied. The copy from before it is the ledger's own.
+  std::string fault;
+  store.VisitHeldChanges([&](TRecordItem* item, TRecordItem* before, bool reworked) {
+    if (!fault.empty()) return;
+    if (!seen.InList.count(item)) {
+      fault = "held change: of an item not on the record list";
+    } else if (!reworked && (!store.HasCacheItem(item) || item->UpdateResult != urApplied)) {
+      fault = "held change: an applied change not waiting as applied";
+    } else if (before && (before->Marker != ItemMarkerUsed || seen.InList.count(before) ||
+                          !seen.InUse.insert(before).second)) {
+      fault = "held change: its copy is not an item of its own";
+    }
+  });
+  return fault;
 }
 
 std::string CheckBlocks(TMemData& store, const TItemsSeen& seen, size_t& itemsInBlocks) {

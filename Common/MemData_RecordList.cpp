@@ -28,6 +28,7 @@ bool TMemData::Fetch(bool) { return false; }
 
 void TMemData::InitData() {
   // Records still held (stored before an Open) are released, never orphaned.
+  ForgetHeldChanges();
   if (FFirstItem || FBlockManager.FirstBlock()) {
     ReleaseAllRecords();
     FStringHeap.Clear();
@@ -113,6 +114,7 @@ TRecordItem* TMemData::InsertItem() {
 
 void TMemData::DeleteItem(TRecordItem* item) {
   FRecordNoCache.clear();
+  if (!FHeld.empty()) DropHeld(item);
   if (item == FCurrentItem) FCurrentItem = item->Next ? item->Next : item->Prev;
   if (item->Prev)
     item->Prev->Next = item->Next;

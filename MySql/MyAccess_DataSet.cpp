@@ -242,7 +242,7 @@ uint64_t TCustomMyDataSet::CurrentSessionId() const {
 void TCustomMyDataSet::AutoRefreshTick() {
   // Only a browsing dataset refreshes: an edit in progress, or cached changes not applied yet,
   // are never thrown away; the tick waits for the next interval.
-  if (State() != dsBrowse || UpdatesPending()) return;
+  if (State() != dsBrowse || UpdatesPending() || HasHeldChanges()) return;
   const uint64_t session = CurrentSessionId();
   // A refresh that failed would fail the same way on the same session, or with no line at all:
   // the ticks wait for the line to be had again, and never stop following the database for good.

@@ -8,6 +8,7 @@ namespace {
 constexpr int32_t ER_SERVER_SHUTDOWN = 1053;
 constexpr int32_t ER_DUP_ENTRY = 1062;
 constexpr int32_t ER_PARSE_ERROR = 1064;
+constexpr int32_t ER_LOCK_DEADLOCK = 1213;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -40,3 +41,5 @@ bool EMyError::IsConnectionLost() const {
 }
 
 bool EMyError::IsDuplicateKey() const { return ErrorCode() == ER_DUP_ENTRY; }
+
+bool EMyError::EndsTransaction() const { return ErrorCode() == ER_LOCK_DEADLOCK; }

@@ -18,6 +18,8 @@ class EMyError : public EDAError {
   bool IsConnectionLost() const override;
   // 1062 duplicate entry.
   bool IsDuplicateKey() const override;
+  // 1213 deadlock: the server rolled the whole transaction back.
+  bool EndsTransaction() const override;
 
  private:
   int32_t FLineNumber = 0;

@@ -1,26 +1,32 @@
 // A seeded random walk of cached updates against the private server: edits, inserts, deletes,
-// applies (the dataset's and the connection's), refused applies, reverts, cancels, re-reads and
-// lines cut at a chosen statement, on a dataset that may hold pessimistic locks, send batches,
-// work disconnected or follow a master. A model says what the server must hold and which rows
-// the dataset shows; after every step the server's rows (read on another session), the rows
-// shown and UpdatesPending() are compared with it. UpdatesPending() must be true exactly when
-// the dataset shows a row the server does not hold as shown.
+// applies (the dataset's and the connection's), refused applies (reverted, mended and applied
+// again, or skipped by the update-error handler), reverts, cancels, re-reads of all records or
+// one, the caller's own transaction begun and ended, and lines cut at a chosen statement (a
+// COMMIT whose answer is lost among them), on a dataset that may hold pessimistic locks, send
+// batches, work disconnected or follow a master. The model decides each step's outcome per
+// record (stored, held by the open transaction, pending); after every step the server's rows
+// (read on another session), the rows shown and UpdatesPending() are compared with it.
 //
 // A few seeds run in every test run; CACHED_WALK_SEEDS=first..last (or one number) runs those
 // instead, CACHED_WALK_STEPS sets the steps a seed takes, CACHED_WALK_TABLE=1 prints which
-// operations reached the library in which states, and CACHED_WALK_LOST_COMMIT=1 cuts the line at
-// COMMIT too.
+// operations reached the library in which states, and CACHED_WALK_LOST_COMMIT=0 leaves COMMIT
+// out of the cuts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
+#include "Common/MemData_Check.h"
 #include "Common/Win32Timer.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
@@ -62,31 +68,51 @@ std::string RowsText(const TRows& rows) {
 }
 
 enum TOp {
-  opEdit, opInsert, opDelete, opApply, opConnectionApply, opRefusedApply, opRevert, opCancel,
-  opRefresh, opQuickRefresh, opAutoRefresh, opMasterMove, opCut, opCount
+  opEdit, opInsert, opDelete, opApply, opConnectionApply, opRefusedApply, opSkippedApply,
+  opRevert, opCancel, opRefresh, opRefreshRecord, opQuickRefresh, opAutoRefresh, opMasterMove,
+  opCallerStart, opCallerEnd, opCut, opCount
 };
 const char* const kOpNames[opCount] = {
-    "edit", "insert", "delete", "apply", "connection apply", "refused apply", "revert",
-    "cancel", "refresh", "quick refresh", "auto-refresh", "master move", "cut line"};
-enum TState { stPlain, stLocked, stBatched, stDisconnected, stDetail, stCutPending, stCount };
-const char* const kStateNames[stCount] = {"plain", "locked", "batched", "disconnected", "detail",
-                                          "cut pending"};
+    "edit", "insert", "delete", "apply", "connection apply", "refused apply", "skipped apply",
+    "revert", "cancel", "refresh", "refresh record", "quick refresh", "auto-refresh",
+    "master move", "caller starts", "caller ends", "cut line"};
+enum TState {
+  stPlain, stLocked, stBatched, stDisconnected, stDetail, stCallers, stHeld, stCount
+};
+const char* const kStateNames[stCount] = {"plain", "locked", "batched", "disconnected",
+                                          "detail", "caller's", "held"};
 
 // Which operations reached the library in which states, over every seed of the run.
 int gReached[opCount][stCount];
 
+// A COMMIT whose answer is lost is one of the cuts unless CACHED_WALK_LOST_COMMIT=0.
+bool LostCommitCuts() {
+  const char* lost = std::getenv("CACHED_WALK_LOST_COMMIT");
+  return lost == nullptr || std::string(lost) != "0";
+}
+
+// The model. Per record: the value the server has committed (server), the value the open
+// transaction of the dataset's applies holds (txn: a lock's or the caller's, while one is open),
+// the value the dataset shows (shown) and the value the store takes as not pending (base: stored,
+// or applied in the open transaction). A record is pending when shown and base differ. Records
+// applied in the open transaction are held: if it ends without a commit, base goes back to the
+// value before the apply (heldBefore) and they are pending again. The store's cache list is
+// modelled in its order, which decides how far a refused apply got.
 class CachedWalk : public ::testing::TestWithParam<unsigned> {
  protected:
+  using TValue = std::optional<int>;
+
   void SetUp() override {
-    other.Exec(u"DROP TABLE IF EXISTS walk_rows");
+    other.Exec(u"DROP TABLE IF EXISTS " + rowsTable);
     other.Exec(
-        u"CREATE TABLE walk_rows (id INT PRIMARY KEY, gid INT NOT NULL, "
+        u"CREATE TABLE " + rowsTable + u" (id INT PRIMARY KEY, gid INT NOT NULL, "
         u"amount INT NOT NULL CHECK (amount >= 0), changed TIMESTAMP NULL DEFAULT NULL) "
         u"ENGINE=InnoDB");
-    other.Exec(u"DROP TABLE IF EXISTS walk_groups");
-    other.Exec(u"CREATE TABLE walk_groups (gid INT PRIMARY KEY) ENGINE=InnoDB");
-    other.Exec(u"INSERT INTO walk_groups VALUES (1), (2)");
-    other.Exec(u"INSERT INTO walk_rows (id, gid, amount) VALUES (1, 1, 10), (2, 1, 20), (3, 1, 30)");
+    other.Exec(u"DROP TABLE IF EXISTS " + groupsTable);
+    other.Exec(u"CREATE TABLE " + groupsTable + u" (gid INT PRIMARY KEY) ENGINE=InnoDB");
+    other.Exec(u"INSERT INTO " + groupsTable + u" VALUES (1), (2)");
+    other.Exec(u"INSERT INTO " + rowsTable +
+               u" (id, gid, amount) VALUES (1, 1, 10), (2, 1, 20), (3, 1, 30)");
     server = base = shown = {{1, 10}, {2, 20}, {3, 30}};
     ApplyTestSettings(conn);
     conn.SetServer(u"127.0.0.1");
@@ -97,8 +123,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     master.Close();
     if (conn.Connected() && conn.InTransaction()) conn.Rollback();
     conn.SetConnected(false);
-    other.Exec(u"DROP TABLE IF EXISTS walk_rows");
-    other.Exec(u"DROP TABLE IF EXISTS walk_groups");
+    other.Exec(u"DROP TABLE IF EXISTS " + rowsTable);
+    other.Exec(u"DROP TABLE IF EXISTS " + groupsTable);
   }
 
   void Open() {
@@ -121,35 +147,145 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     query.Options()->UpdateBatchSize = batched ? 3 : 1;
     if (detail) {
       master.SetConnection(&conn);
-      master.SetSQLText(u"SELECT gid FROM walk_groups ORDER BY gid");
+      master.SetSQLText(u"SELECT gid FROM " + groupsTable + u" ORDER BY gid");
       source.SetDataSet(&master);
       query.SetMasterSource(&source);
-      query.SetSQLText(u"SELECT * FROM walk_rows WHERE gid = :gid ORDER BY id");
+      query.SetSQLText(u"SELECT * FROM " + rowsTable + u" WHERE gid = :gid ORDER BY id");
     } else {
-      query.SetSQLText(u"SELECT * FROM walk_rows ORDER BY id");
+      query.SetSQLText(u"SELECT * FROM " + rowsTable + u" ORDER BY id");
     }
     Open();
   }
 
   void Count(TOp op) {
-    gReached[op][stPlain] += !locked && !batched && !disconnected && !detail;
+    gReached[op][stPlain] += !locked && !batched && !disconnected && !detail && !callers;
     gReached[op][stLocked] += locked;
     gReached[op][stBatched] += batched;
     gReached[op][stDisconnected] += disconnected;
     gReached[op][stDetail] += detail;
+    gReached[op][stCallers] += callers;
+    gReached[op][stHeld] += !heldBefore.empty();
   }
 
+  // ---- The model's questions.
+  static TValue ValueIn(const TRows& rows, int id) {
+    const auto it = rows.find(id);
+    return it == rows.end() ? TValue() : TValue(it->second);
+  }
+  static void Put(TRows& rows, int id, TValue value) {
+    if (value)
+      rows[id] = *value;
+    else
+      rows.erase(id);
+  }
+  // What a read on the dataset's own session sees.
+  const TRows& Visible() const { return txn ? *txn : server; }
   bool Pending() const { return shown != base; }
+  bool PendingRecord(int id) const { return ValueIn(shown, id) != ValueIn(base, id); }
+  bool Cached(int id) const { return std::find(cache.begin(), cache.end(), id) != cache.end(); }
+  void Uncache(int id) { cache.erase(std::remove(cache.begin(), cache.end(), id), cache.end()); }
+  bool Held(int id) const {
+    for (const auto& [held, before] : heldBefore)
+      if (held == id) return true;
+    return false;
+  }
+  // An edit or a delete of a row the store has (stored or applied) waits: a lock guards it.
+  bool RowChangesPending() const {
+    for (const auto& [id, amount] : base)
+      if (PendingRecord(id)) return true;
+    return false;
+  }
+  // The entries of the cache list an apply sends, in order.
+  std::vector<int> ToApply() const {
+    std::vector<int> ids;
+    for (const int id : cache)
+      if (PendingRecord(id)) ids.push_back(id);
+    return ids;
+  }
+  // Is a change of the record pending now, other than an insert not applied yet?
+  bool HasPendingChange(int id) const { return Cached(id); }
+
+  // ---- The model's steps.
+  void Changed(int id) {
+    if (!Cached(id)) cache.push_back(id);
+  }
+  // A record is about to be edited or deleted: under a lock a record without a change of its
+  // own is locked, in the lock's transaction, which this starts when none is open.
+  void Locking(int id) {
+    if (!locked || HasPendingChange(id) || callers) return;
+    if (!lockOpen) txn = server;
+    lockOpen = true;
+  }
+  // The apply sent these records' changes and the transaction stays open: they are held.
+  void HoldApplied(const std::vector<int>& ids) {
+    for (const int id : ids) {
+      if (!Held(id)) heldBefore.emplace_back(id, ValueIn(base, id));
+      Put(*txn, id, ValueIn(shown, id));
+      Put(base, id, ValueIn(shown, id));
+    }
+  }
+  // The open transaction committed.
+  void Committed() {
+    if (txn) server = *txn;
+    EndTransaction();
+  }
+  // The open transaction ended without a commit: what it held is pending again.
+  void Undone() {
+    for (const auto& [id, before] : heldBefore) {
+      Put(base, id, before);
+      if (PendingRecord(id))
+        Changed(id);
+      else
+        Uncache(id);
+    }
+    EndTransaction();
+  }
+  void EndTransaction() {
+    txn.reset();
+    heldBefore.clear();
+    lockOpen = false;
+    callers = false;
+  }
+  // A revert left no edit or delete pending: a lock's transaction ends, committing what it holds.
+  // The store then takes the applied changes as its own when nothing is left pending.
+  void AfterRevert() {
+    if (!locked || !lockOpen || RowChangesPending()) return;
+    bool appliedWaiting = false;
+    for (const int id : cache) appliedWaiting = appliedWaiting || !PendingRecord(id);
+    if (heldBefore.empty() && !appliedWaiting) {
+      Undone();
+      return;
+    }
+    Committed();
+    if (!Pending()) cache.clear();
+  }
+  // Every pending change sent, and the records' own: the transaction the apply ran in commits
+  // unless it is the caller's.
+  void Applied() {
+    if (callers) {
+      HoldApplied(ToApply());
+      return;
+    }
+    server = shown;
+    base = shown;
+    EndTransaction();
+    cache.clear();
+  }
+  void Revert(int id) {
+    Put(shown, id, ValueIn(base, id));
+    Uncache(id);
+  }
+
   int PickShown() {
     auto it = shown.begin();
     std::advance(it, static_cast<long>(random() % shown.size()));
     return it->first;
   }
-  // An id whose row differs from what the dataset read: edited, inserted.
+  // An id whose record differs from what the store holds: edited, inserted.
   int PickChanged() {
     std::vector<int> ids;
     for (const auto& [id, amount] : shown)
-      if (!base.count(id) || base.at(id) != amount) ids.push_back(id);
+      if (PendingRecord(id)) ids.push_back(id);
     return ids.empty() ? 0 : ids[random() % ids.size()];
   }
   bool Locate(int id) { return query.Locate(u"id", Variant(int32_t{id}), TLocateOptions()); }
@@ -171,7 +307,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
 
   TRows ServerRows() {
     const String text = other.One(
-        u"SELECT COALESCE(GROUP_CONCAT(CONCAT(id, ':', amount) ORDER BY id), '') FROM walk_rows");
+        u"SELECT COALESCE(GROUP_CONCAT(CONCAT(id, ':', amount) ORDER BY id), '') FROM " +
+        rowsTable);
     TRows rows;
     const std::string s = UTF8Encode(text);
     size_t at = 0;
@@ -195,42 +332,35 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     return rows;
   }
 
-  // After a step whose outcome the library cannot know for sure (a refusal under a lock, a cut
-  // line), each row on the server is either as it was or as the dataset shows it: a revert
-  // under a lock keeps the changes an apply sent before its refusal, while those after it stay
-  // pending. A row the server holds as shown is no longer pending; the others still are.
-  void Settle(const TRows& before) {
-    const TRows now = ServerRows();
-    std::vector<int> ids;
-    for (const TRows* rows : std::initializer_list<const TRows*>{&before, &shown, &now})
-      for (const auto& [id, amount] : *rows) ids.push_back(id);
-    for (const int id : ids) {
-      const bool asBefore = now.count(id) == before.count(id) &&
-                            (!now.count(id) || now.at(id) == before.at(id));
-      const bool asShown = now.count(id) == shown.count(id) &&
-                           (!now.count(id) || now.at(id) == shown.at(id));
-      if (!asBefore && !asShown) {
-        ADD_FAILURE() << "the server holds " << RowsText(now) << ", row " << id
-                      << " neither as in " << RowsText(before) << " nor as in "
-                      << RowsText(shown);
-        return;
+  // A refusal of record id (its value -1 breaks the server's CHECK) in the middle of an apply.
+  // Under an open transaction that is not the apply's own (a lock's, the caller's) the changes
+  // before it stay there, held: all before it, or with batches those of the batches before its
+  // own. The apply's own transaction is rolled back and keeps nothing.
+  void RefusedIn(int id, bool skipped) {
+    const std::vector<int> order = ToApply();
+    const size_t at = static_cast<size_t>(std::find(order.begin(), order.end(), id) - order.begin());
+    const size_t first = batched ? at / 3 * 3 : at;
+    const size_t last = batched ? std::min(order.size(), first + 3) : at + 1;
+    std::vector<int> before(order.begin(), order.begin() + static_cast<long>(first));
+    std::vector<int> after(order.begin() + static_cast<long>(last), order.end());
+    if (skipped) {
+      // The handler skips the refused batch; the apply goes on and ends as a whole apply does,
+      // but a lock's transaction stays open while an edit or delete is still pending.
+      std::vector<int> sent = before;
+      sent.insert(sent.end(), after.begin(), after.end());
+      const bool open = callers || lockOpen;
+      if (open) {
+        HoldApplied(sent);
+      } else {
+        for (const int s : sent) {
+          Put(server, s, ValueIn(shown, s));
+          Put(base, s, ValueIn(shown, s));
+        }
       }
-      if (asShown && !asBefore) {
-        if (shown.count(id))
-          base[id] = shown.at(id);
-        else
-          base.erase(id);
-      }
-    }
-    server = now;
-    // A lost session must not close a dataset whose changes the server does not hold.
-    ASSERT_TRUE(query.Active() || now == shown) << "changes the server never stored were dropped";
-    if (!query.Active()) {
-      Open();
-      base = shown = server;
+      if (lockOpen && !RowChangesPending()) Committed();
       return;
     }
-    if (now == shown) base = shown;
+    if (callers || lockOpen) HoldApplied(before);
   }
 
   void Step(std::string& log) {
@@ -243,9 +373,11 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         const int id = PickShown();
         what += " " + std::to_string(id) + "=" + std::to_string(fresh);
         Count(op);
+        Locking(id);
         const std::string error = ErrorOf([&] { SetAmount(id, fresh); });
         ASSERT_EQ(error, "") << what << " after " << log;
         shown[id] = fresh;
+        Changed(id);
         break;
       }
       case opInsert: {
@@ -261,6 +393,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         });
         ASSERT_EQ(error, "") << what << " after " << log;
         shown[id] = fresh;
+        Changed(id);
         break;
       }
       case opDelete: {
@@ -269,8 +402,14 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         what += " " + std::to_string(id);
         ASSERT_TRUE(Locate(id));
         Count(op);
+        Locking(id);
         ASSERT_EQ(ErrorOf([&] { query.Delete(); }), "") << what << " after " << log;
         shown.erase(id);
+        // A pending insert deleted leaves nothing behind.
+        if (base.count(id))
+          Changed(id);
+        else
+          Uncache(id);
         break;
       }
       case opApply:
@@ -281,27 +420,59 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
             query.ApplyUpdates();
           else
             conn.ApplyUpdates({&query});
-          query.CommitUpdates();
+          // The caller commits the store's changes once its own transaction committed.
+          if (!callers || op == opConnectionApply) query.CommitUpdates();
         });
         ASSERT_EQ(error, "") << what << " after " << log;
-        server = base = shown;
+        // The connection's apply commits every transaction it ran in, the caller's too.
+        if (op == opConnectionApply) {
+          if (txn) server = *txn;
+          callers = false;
+        }
+        Applied();
         break;
       }
-      case opRefusedApply: {
+      case opRefusedApply:
+      case opSkippedApply: {
         if (shown.empty()) return;
         const int id = PickShown();
-        what += " " + std::to_string(id);
+        const bool mend = random() % 2 == 0;
+        what += " " + std::to_string(id) + (op == opRefusedApply && mend ? " mended" : "");
         Count(op);
-        const TRows before = server;
+        Locking(id);
         SetAmount(id, -1);  // the server's CHECK refuses it
-        EXPECT_NE(ErrorOf([&] { query.ApplyUpdates(); }), "") << what << ": the refusal is raised";
-        ASSERT_TRUE(Locate(id));
-        ASSERT_EQ(ErrorOf([&] { query.RevertRecord(); }), "");
-        if (base.count(id))
-          shown[id] = base[id];
+        shown[id] = -1;
+        Changed(id);
+        const bool skip = op == opSkippedApply;
+        int answered = 0;
+        if (skip)
+          query.OnUpdateError = [&](TDataSet*, EDatabaseError&, TUpdateKind, TUpdateAction& a) {
+            a = answered++ == 0 ? uaSkip : uaFail;
+          };
+        const std::string error = ErrorOf([&] { query.ApplyUpdates(); });
+        query.OnUpdateError = nullptr;
+        if (skip)
+          ASSERT_EQ(error, "") << what << ": skipped, the apply goes on after " << log;
         else
-          shown.erase(id);
-        Settle(before);
+          ASSERT_NE(error, "") << what << ": the refusal is raised after " << log;
+        RefusedIn(id, skip);
+        if (!skip && mend) {
+          // The record mended, the next apply sends it and what was refused with it.
+          SetAmount(id, fresh);
+          shown[id] = fresh;
+          ASSERT_EQ(ErrorOf([&] {
+                      query.ApplyUpdates();
+                      if (!callers) query.CommitUpdates();
+                    }),
+                    "")
+              << what << " after " << log;
+          Applied();
+          break;
+        }
+        ASSERT_TRUE(Locate(id));
+        ASSERT_EQ(ErrorOf([&] { query.RevertRecord(); }), "") << what << " after " << log;
+        Revert(id);
+        AfterRevert();
         break;
       }
       case opRevert: {
@@ -310,24 +481,21 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         what += " " + std::to_string(id);
         ASSERT_TRUE(Locate(id));
         Count(op);
-        ASSERT_EQ(ErrorOf([&] { query.RevertRecord(); }), "") << what;
-        if (base.count(id))
-          shown[id] = base[id];
-        else
-          shown.erase(id);
-        if (!Pending()) {
-          // The last pending change gone: a lock's transaction ends, keeping what it applied.
-          Settle(server);
-          return;
-        }
+        ASSERT_EQ(ErrorOf([&] { query.RevertRecord(); }), "") << what << " after " << log;
+        Revert(id);
+        AfterRevert();
         break;
       }
-      case opCancel:
+      case opCancel: {
         Count(op);
-        ASSERT_EQ(ErrorOf([&] { query.CancelUpdates(); }), "") << what;
-        shown = base;
-        if (locked) Settle(server);
+        ASSERT_EQ(ErrorOf([&] { query.CancelUpdates(); }), "") << what << " after " << log;
+        // A lock's transaction ends first, and what it held is pending again; the caller's
+        // stays open, and what it holds stays applied.
+        if (lockOpen) Undone();
+        for (const int id : std::vector<int>(cache))
+          if (PendingRecord(id)) Revert(id);
         break;
+      }
       case opRefresh:
       case opMasterMove:
       case opAutoRefresh: {
@@ -335,7 +503,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         // A lost session closes the master, which held no changes.
         if (detail && !master.Active()) ErrorOf([&] { master.Open(); });
         Count(op);
-        const bool pending = Pending();
+        const bool waits = Pending() || !heldBefore.empty();
         const std::string error = ErrorOf([&] {
           if (op == opRefresh) {
             query.Refresh();
@@ -351,10 +519,34 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         query.Options()->SetAutoRefresh(false);
         if (op == opMasterMove && master.FieldByName(u"gid")->AsInteger() != 1)
           ErrorOf([&] { master.First(); });
-        if (!pending) {
+        // The detail waits for its changes; a refresh refuses while any wait.
+        if (op == opMasterMove) {
           ASSERT_EQ(error, "") << what << " after " << log;
-          base = shown = server;
         }
+        if (!waits) {
+          ASSERT_EQ(error, "") << what << " after " << log;
+          base = shown = Visible();
+          cache.clear();
+        }
+        break;
+      }
+      case opRefreshRecord: {
+        // A record the store has a row for: its change (if any) goes, the row is read again.
+        std::vector<int> ids;
+        for (const auto& [id, amount] : shown)
+          if (base.count(id)) ids.push_back(id);
+        if (ids.empty()) return;
+        const int id = ids[random() % ids.size()];
+        what += " " + std::to_string(id);
+        ASSERT_TRUE(Locate(id));
+        Count(op);
+        ASSERT_EQ(ErrorOf([&] { query.RefreshRecord(); }), "") << what << " after " << log;
+        if (PendingRecord(id)) {
+          Revert(id);
+          AfterRevert();
+        }
+        Put(shown, id, ValueIn(Visible(), id));
+        Put(base, id, ValueIn(Visible(), id));
         break;
       }
       case opQuickRefresh: {
@@ -362,57 +554,109 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         const int id = nextId++;
         // Only rows another user adds carry a time: the dataset's own rows keep the values it
         // holds, so that a lock's comparison with the stored row agrees.
-        other.Exec(u"INSERT INTO walk_rows (id, gid, amount, changed) VALUES (" +
+        other.Exec(u"INSERT INTO " + rowsTable + u" (id, gid, amount, changed) VALUES (" +
                    IntToStr(id) + u", 1, " + IntToStr(fresh) + u", NOW())");
         server[id] = fresh;
+        if (txn) (*txn)[id] = fresh;
         // A lost session closes the master; the detail reads its rows by the master's key.
         if (detail && !master.Active()) ErrorOf([&] { master.Open(); });
         Count(op);
-        ASSERT_EQ(ErrorOf([&] { query.RefreshQuick(true); }), "") << what;
+        ASSERT_EQ(ErrorOf([&] { query.RefreshQuick(true); }), "") << what << " after " << log;
         base[id] = shown[id] = fresh;
+        break;
+      }
+      case opCallerStart: {
+        if (callers || lockOpen || locked || disconnected) return;
+        Count(op);
+        ASSERT_EQ(ErrorOf([&] { conn.StartTransaction(); }), "") << what << " after " << log;
+        callers = true;
+        txn = server;
+        break;
+      }
+      case opCallerEnd: {
+        if (!callers) return;
+        const bool commit = random() % 2 == 0;
+        what += commit ? " committing" : " rolling back";
+        Count(op);
+        ASSERT_EQ(ErrorOf([&] {
+                    if (commit) {
+                      conn.Commit();
+                      query.CommitUpdates();
+                    } else {
+                      conn.Rollback();
+                    }
+                  }),
+                  "")
+            << what << " after " << log;
+        if (commit) {
+          // The store's commit sends what is still pending first, each statement on its own.
+          Committed();
+          server = base = shown;
+          cache.clear();
+        } else {
+          Undone();
+        }
         break;
       }
       case opCut: {
         if (!Pending()) return;
-        // A COMMIT whose answer is lost is settled by reading the rows back: cut there when
-        // asked, so that the seeds of the other cuts stay as they were.
         static const char* const kMarkers[] = {"INSERT", "UPDATE", "DELETE", "COMMIT"};
-        const char* marker = kMarkers[random() % (std::getenv("CACHED_WALK_LOST_COMMIT") ? 4 : 3)];
+        const char* marker = kMarkers[random() % (LostCommitCuts() ? 4 : 3)];
         const auto when = random() % 2 ? TDroppingRelay::AfterStatement
                                        : TDroppingRelay::BeforeStatement;
         what += std::string(" at ") + marker +
                 (when == TDroppingRelay::AfterStatement ? " after" : " before");
         relay.DropAt(marker, when);
         Count(op);
-        gReached[op][stCutPending] += 1;
-        const TRows before = server;
         const std::string error = ErrorOf([&] {
           query.ApplyUpdates();
-          query.CommitUpdates();
+          if (!callers) query.CommitUpdates();
         });
         const bool cut = relay.Dropped();
         relay.DropAt("", TDroppingRelay::BeforeStatement);
         if (!cut) {
-          ASSERT_EQ(error, "") << what << " (the statement never came)";
-          server = base = shown;
+          ASSERT_EQ(error, "") << what << " (the statement never came) after " << log;
+          Applied();
           break;
         }
         EXPECT_NE(error, "") << what << ": the lost line is raised";
+        if (std::string(marker) == "COMMIT" && when == TDroppingRelay::AfterStatement) {
+          // The server kept the whole transaction; the rows read back say so.
+          server = shown;
+          base = shown;
+          EndTransaction();
+          cache.clear();
+        } else {
+          Undone();
+        }
         if (!conn.Connected()) ErrorOf([&] { conn.SetConnected(true); });
-        Settle(before);
+        // A lost session must not close a dataset whose changes the server does not hold.
+        ASSERT_TRUE(query.Active() || server == shown)
+            << "changes the server never stored were dropped after " << log;
+        if (!query.Active()) {
+          Open();
+          base = shown = server;
+          cache.clear();
+        }
         break;
       }
       default:
         return;
     }
     log += what + "; ";
-    const TRows onServer = ServerRows();
-    ASSERT_EQ(RowsText(onServer), RowsText(server)) << "after " << log;
+    ASSERT_EQ(RowsText(ServerRows()), RowsText(server)) << "after " << log;
     ASSERT_EQ(RowsText(ShownRows()), RowsText(shown)) << "after " << log;
     ASSERT_EQ(query.UpdatesPending(), Pending())
-        << "after " << log << " shown " << RowsText(shown) << ", server " << RowsText(server);
+        << "after " << log << " shown " << RowsText(shown) << ", stored or held "
+        << RowsText(base);
+    if (auto* store = dynamic_cast<TMemData*>(query.Data()); store && query.Active()) {
+      ASSERT_EQ(CheckRecordStore(*store), "") << "after " << log;
+    }
   }
 
+  // Of this process: walks of several seed ranges may run side by side on one server.
+  const String rowsTable = u"walk_rows_" + IntToStr(static_cast<int>(getpid()));
+  const String groupsTable = u"walk_groups_" + IntToStr(static_cast<int>(getpid()));
   TDroppingRelay relay{testdb::Get().host, testdb::Get().port};
   THeadlessWindows session;  // the auto-refresh timer needs a window session
   TOtherSession other;
@@ -423,6 +667,10 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   std::mt19937 random;
   bool locked = false, batched = false, disconnected = false, detail = false;
   TRows server, base, shown;
+  std::optional<TRows> txn;
+  std::vector<std::pair<int, TValue>> heldBefore;
+  std::vector<int> cache;
+  bool lockOpen = false, callers = false;
   int nextId = 100;
   int nextValue = 1000;
 };
