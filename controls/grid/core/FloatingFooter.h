@@ -78,6 +78,7 @@ class TFloatingFooter : public TPersistent {
  private:
   void InvalidateStrip();
   void ApplyFooterRows();
+  void SwitchFooterRow(bool fixedLastRow);
 
   TZozIvozedOrer* FGrid;
   int FHeight = 22;
@@ -90,6 +91,9 @@ class TFloatingFooter : public TPersistent {
   bool FEnableCalculation = true;
   bool FShowHint = false;
   TColor FBorderColor = clNone;
+  // The grid's last row was made a fixed footer row for the fixed-last-row style: the one footer
+  // row a style switch may take back (the program's own fixed footers stay).
+  bool FOwnsFooterRow = false;
 };
 
 // The strip itself: a child of the grid, aligned to its bottom.

@@ -169,7 +169,16 @@ void TAdvInplaceEdit::WMKeyDown(TMessage& message) {
     rowMove = true;
   }
   if (key == VK_RETURN && !ctrl && !grid->Navigation()->LineFeedOnEnter()) {
-    if (!grid->ValidateCell(Text())) {
+    bool valid = false;
+    try {
+      valid = grid->ValidateCell(Text());
+    } catch (...) {
+      // A raising handler refused the value as much as a false answer: the character of this
+      // Enter must not end the edit and store it.
+      FEnterRefused = true;
+      throw;
+    }
+    if (!valid) {
       RestoreAfterRefusal(startText);
       // The character of this Enter must not end the reopened edit.
       FEnterRefused = true;

@@ -119,11 +119,16 @@ void TZozIvozedOrer::EditorCursorWalk(TGridEditorText& editor, WORD& key, TShift
   if (!left && !right) return;
   key = 0;
   const int col = Col(), row = Row();
+  // The columns the focus may take, as every key has them: from the first normal column (the
+  // node column is none) to the last one left of the shown fixed right columns.
+  const int firstCol = GetFirstNormalCol();
+  const int lastCol = ColCount() - GetShownFixedRightCols() - 1;
   int next = -1;
-  if (right && col < ColCount() - 1 - FixedRightCols()) {
+  if (right && col < lastCol) {
     const TPoint span = GetCellSpan(GetRealCol(col), row);
     next = col + std::max(span.X, 0) + 1;
-  } else if (left && col > FixedCols()) {
+    if (next > lastCol) next = -1;
+  } else if (left && col > firstCol) {
     next = col - 1;
   }
   // A check box, radio or button cell has no editor to open: the value must be accepted before

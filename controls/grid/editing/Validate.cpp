@@ -137,10 +137,13 @@ void TZozIvozedOrer::EndEditBeforeRearranging() {
 // What both forms share: a value is validated once and only when it changed (or must be
 // validated anyway); no editor opens meanwhile; and whatever happens, also when a handler raises,
 // the next edit compares with the focused cell's text.
+// A handler that raises has accepted nothing: the cell gets its start text back (the editor
+// stores each change as it is typed) and the value waits to be validated again.
 bool TZozIvozedOrer::ValidateEditedValue(const String& value, bool wide) {
   if (!FEditState.BeginValidate()) return true;
   bool valid = true;
-  {
+  const String startText = wide ? FEditState.EditStartWideText : FEditState.EditStartText;
+  try {
     TValidationEnd validating(FEditState);
     TRememberFocusedCell remember(this);
     const int C = GetRealCol(FEditState.EditCol);
@@ -149,6 +152,15 @@ bool TZozIvozedOrer::ValidateEditedValue(const String& value, bool wide) {
     if (!wide) FEditState.ValidatedText = value;
     if (value != start || FEditState.ValidatesEveryEdit())
       valid = wide ? CheckWideValue(value, C, R) : CheckValue(value, C, R);
+  } catch (...) {
+    {
+      FEditState.BeginStore();
+      TValidationEnd stored(FEditState);
+      GiveEditedCellText(startText, wide);
+    }
+    (wide ? FEditState.EditStartWideText : FEditState.EditStartText) = startText;
+    FEditState.ReopenAfterRefusal();
+    throw;
   }
   // The wide form leaves the focus frame alone.
   if (valid && !wide && FFocusFrameShown) HideFocusHelper();

@@ -295,6 +295,8 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
   const bool rowGrow = FNavigation->AllowClipboardRowGrow() && PasteMayAddRows();
   const bool insert =
       FNavigation->ClipboardPasteAction() == TClipboardPasteAction::paInsert && PasteMayAddRows();
+  // A line never lands in a footer row: the rows grow before it, or the line is left out.
+  const int footerRows = ARow < RowCount() - FooterRowsAtBottom() ? FooterRowsAtBottom() : 0;
   int count = 0, row = ARow, right = -1, bottom = -1;
   for (size_t pos = 0;;) {
     const TPasteLine line = ClipboardNextLine(text, pos);
@@ -303,7 +305,8 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
     if (insert && line.End > line.Start) InsertRows(row, 1, true);
     int col = ACol;
     lastFields = 0;
-    if (colGrow && row < RowCount()) {
+    const bool rowShown = row < RowCount() - footerRows;
+    if (colGrow && rowShown) {
       // The grid grows once for the line's last stored field: a column at a time it would cost
       // the width of the grid for every new field.
       const int fields = 1 + static_cast<int>(std::count(text.begin() + static_cast<ptrdiff_t>(line.Start),
@@ -321,9 +324,9 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
       // The last field of a line counts always but is stored only when it holds text or more
       // text follows; a field past the grid is stored only where the grid may grow to it.
       const bool wanted = !last || end > start || line.Break;
-      if (wanted && col >= ColCount() && colGrow && row < RowCount()) SetColCount(col + 1);
+      if (wanted && col >= ColCount() && colGrow && rowShown) SetColCount(col + 1);
       const int real = col < ColCount() ? GetRealCol(col) : -1;
-      if (wanted && real >= 0 && row < RowCount() && ClipboardCellEditable(this, real, row)) {
+      if (wanted && real >= 0 && rowShown && ClipboardCellEditable(this, real, row)) {
         String value = ClipboardFieldText(text.substr(start, end - start));
         bool allow = true;
         const bool wide = value.compare(0, 2, u"|\\") == 0;
@@ -353,8 +356,13 @@ int TZozIvozedOrer::PasteTextAt(int ACol, int ARow, const String& text, int& row
     if (!line.Break) break;
     pos = line.Next;
     ++row;
-    // The rows grow before a line would land in the footer's row.
-    if (row == RowCount() - (LastRowIsFooter() ? 1 : 0) && rowGrow) SetRowCount(RowCount() + 1);
+    // The rows grow before a line would land in a footer row.
+    if (row == RowCount() - footerRows && rowGrow) {
+      if (footerRows > 0)
+        InsertRows(row, 1, true);
+      else
+        SetRowCount(RowCount() + 1);
+    }
   }
   if (undo) undo->StopSequence();
   if (bottom >= 0) {

@@ -383,6 +383,24 @@ AdvGridWorkbook::TSheet ImportReadWorkbook(const String& fileName, const String&
   }
 }
 
+// The texts of the grid's last `count` rows (the footer rows), kept while the records above them
+// are loaded, and put back into the last rows afterwards.
+std::vector<std::vector<String>> FooterTexts(TZozIvozedOrer& grid, int count) {
+  std::vector<std::vector<String>> footer;
+  for (int r = std::max(grid.RowCount() - count, 0); r < grid.RowCount(); ++r) {
+    footer.emplace_back();
+    for (int c = 0; c < grid.AllColCount(); ++c) footer.back().push_back(grid.GetGridCell(c, r));
+  }
+  return footer;
+}
+
+void PutFooterTexts(TZozIvozedOrer& grid, const std::vector<std::vector<String>>& footer) {
+  const int first = grid.RowCount() - static_cast<int>(footer.size());
+  for (size_t f = 0; f < footer.size(); ++f)
+    for (int c = 0; c < static_cast<int>(footer[f].size()) && c < grid.AllColCount(); ++c)
+      grid.SetGridCell(c, first + static_cast<int>(f), footer[f][static_cast<size_t>(c)]);
+}
+
 }  // namespace
 
 // --- CSV ------------------------------------------------------------------------------------------
@@ -405,13 +423,14 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   TImportLines lines(stream, OemConvert());
   if (lines.Empty()) throw EAdvGridError(u"File is empty");
 
-  // Appending under a visible floating footer: its row stays last.
-  std::vector<String> footer;
-  const bool keepFooter = append && FFloatingFooter->Visible() && RowCount() > 0;
-  if (keepFooter) {
-    for (int c = 0; c < AllColCount(); ++c) footer.push_back(GetGridCell(c, RowCount() - 1));
-    ClearRows(RowCount() - 1, 1);
-    --row;
+  // The rows kept below the records: the fixed footers; appending, the footer rows of every
+  // kind, which stay last with their texts while the records go in above them.
+  const int tail = append ? FooterRowsAtBottom() : FFixedFooters;
+  std::vector<std::vector<String>> footer;
+  if (append && tail > 0) {
+    footer = FooterTexts(*this, tail);
+    ClearRows(RowCount() - tail, tail);
+    row -= tail;
   }
 
   std::u16string_view line;
@@ -425,7 +444,7 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   int counted = 0;
   if (OnFileProgress) {
     counted = lines.Count() - (ImportFirstLine ? 0 : 1);
-    SetRowCount(counted + (append ? RowCount() : row + FFixedFooters));
+    SetRowCount(counted + row + tail);
   }
   const int hidden = ImportHiddenColumns ? FHiddenColCount : 0;
   // A field is stored from the line where it stands; only one with doubled quotes or stored line
@@ -548,7 +567,7 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
   const int skipped = ImportFirstLine ? 0 : 1;
   int taken = 0, lastPercent = -1;
   while ((rowLimit <= 0 || taken < rowLimit) && lines.Next(line)) {
-    if (row >= RowCount() - FFixedFooters) SetRowCount(row + 1000);
+    if (row >= RowCount() - tail) SetRowCount(row + 1000);
     // A line that may reach past the grid, or run on to later lines, is counted first and the
     // grid grown once for its record: growing it a column at a time costs the width of the grid
     // for every new field. (A malformed line that runs on with an even number of quotes is
@@ -577,10 +596,8 @@ void TZozIvozedOrer::ImportCSVStream(TStream* stream, bool append, int rowLimit)
       }
     }
   }
-  SetRowCount(std::max(1, row + FFixedFooters + (keepFooter ? 1 : 0)));
-  if (keepFooter)
-    for (int c = 0; c < static_cast<int>(footer.size()) && c < AllColCount(); ++c)
-      SetGridCell(c, RowCount() - 1, footer[static_cast<size_t>(c)]);
+  SetRowCount(std::max(1, row + tail));
+  PutFooterTexts(*this, footer);
   DoCellsChanged(TRect{0, 0, ColCount(), RowCount()});
   CellsLoaded();
 }
@@ -693,15 +710,20 @@ void TZozIvozedOrer::ImportWorkbookSheet(const String& fileName, const String& s
     // The counts are set once: a count lowered on the way would drop the fixed cells' texts.
     const int colOffset = IncludeFixedCells || IncludeFixedCols ? 0 : fixedCols;
     const int rowOffset = IncludeFixedCells || IncludeFixedRows ? 0 : fixedRows;
+    // The footer rows stay below the sheet with their texts.
+    const std::vector<std::vector<String>> footer = FooterTexts(*this, FooterRowsAtBottom());
+    const int footerRows = static_cast<int>(footer.size());
+    if (footerRows > 0) ClearRows(RowCount() - footerRows, footerRows);
     SetColCount(c2 - c1 + 1 + colOffset);
-    SetRowCount(r2 - r1 + 1 + rowOffset);
+    SetRowCount(r2 - r1 + 1 + rowOffset + footerRows);
+    PutFooterTexts(*this, footer);
     if (fixedCols < ColCount()) SetFixedCols(fixedCols);
     if (fixedRows < RowCount()) SetFixedRows(fixedRows);
     // Every cell of the range is written through the load hook: an empty one as an empty text;
     // an error value is skipped and the grid's cell keeps its text.
     const String empty;
     auto cell = sheet.Cells.begin();
-    for (int r = 1; r <= RowCount() - rowOffset; ++r) {
+    for (int r = 1; r <= r2 - r1 + 1; ++r) {
       for (int c = 1; c <= ColCount() - colOffset; ++c) {
         const int sheetRow = r1 + r - 1, sheetCol = c1 + c - 1;
         while (cell != sheet.Cells.end() && (cell->Row < sheetRow || (cell->Row == sheetRow && cell->Col < sheetCol)))

@@ -515,7 +515,11 @@ void TGridOleDragState::DropCell(TPoint screen, bool column, int& col, int& row,
   TZozIvozedOrer* grid = Grid;
   append = false;
   grid->ScreenPosToCell(screen, col, row);
-  if (col >= 0 && row >= 0) return;
+  // The footer rows take no drop: a point on them is below the last record.
+  const int lastRecord = grid->RowCount() - 1 - grid->FooterRowsAtBottom();
+  const bool onFooter = !column && row > lastRecord;
+  if (col >= 0 && row >= 0 && !onFooter) return;
+  col = row = -1;
   const TPoint client = grid->ScreenToClient(screen);
   if (client.X < 0 || client.Y < 0 || client.X >= grid->ClientWidth() ||
       client.Y >= grid->ClientHeight())
@@ -530,11 +534,11 @@ void TGridOleDragState::DropCell(TPoint screen, bool column, int& col, int& row,
     return;
   }
   TDragDropSettings* settings = grid->DragDropSettings();
-  if (!settings->OleEntireRows() || !settings->OleAppendRows()) return;
-  const TRect last = grid->CellRect(grid->FixedCols(), grid->RowCount() - 1);
+  if (!settings->OleEntireRows() || !settings->OleAppendRows() || lastRecord < 0) return;
+  const TRect last = grid->CellRect(grid->FixedCols(), lastRecord);
   if (last.Bottom > last.Top && client.Y >= last.Bottom) {
     col = grid->FixedCols();
-    row = grid->RowCount() - 1;
+    row = lastRecord;
     append = true;
   }
 }
@@ -649,7 +653,8 @@ void TGridOleDragState::DropText(TPoint screen, const String& text) {
     if (row == 0 && grid->RowCount() == 1 && grid->FixedRowAlways()) row = 1;
     if (settings->OleInsertRows()) {
       if (append) {
-        grid->SetRowCount(grid->RowCount() + breaks + 1);
+        // After the last record, above the footer rows.
+        grid->InsertRows(row + 1, breaks + 1, true);
         ++row;
       } else {
         // Rows inserted at or above the rows this grid is dragging push them down: the move's

@@ -506,11 +506,12 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
     SetSelection({anchorCol, anchorRow, std::max(GetDisplCol(base.X), FixedCols()),
                   std::max(base.Y, FixedRows())});
   };
-  auto rowNote = [&] {
+  auto rowNote = [&](int row) {
     if (withShift) {
       // The rows between the row before the key and the new one, in every column the focus may
-      // take; the focus stays on the new row (the selection's far corner).
-      selectTo(FixedCols(), rowBefore, rules.LastCol(), Row());
+      // take; the focus goes to the selection's far corner on the new row (the range's base
+      // when that corner is a covered cell, never a base the snap of another column found).
+      selectTo(FixedCols(), rowBefore, rules.LastCol(), row);
       if (FMouseActions->DisjunctRowSelect()) SelectToRowSelect(true);
     } else if (FMouseActions->DisjunctRowSelect()) {
       ClearRowSelect();
@@ -538,7 +539,7 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
     if (key == VK_END && (FFixedFooters > 0 || FFloatingFooter->Visible()))
       SetTopRow(std::max(RowCount() - VisibleRowCount(), FixedRows()));
     MoveToBaseCell();
-    rowNote();
+    rowNote(edgeRow);
     if (rowSelect && FNavigation->KeepHorizScroll()) SetLeftCol(leftCol);
     return true;
   }
@@ -596,6 +597,9 @@ bool TZozIvozedOrer::HomeEndKey(WORD key, TShiftState shift) {
   return true;
 }
 
+// A cell the program declares fixed is skipped: the focus goes on in the key's direction to the
+// nearest cell the focus rules allow (no footer row, no skipped disabled row, no node column or
+// fixed column on either side) that is not declared fixed.
 bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
   const bool rtl = UseRightToLeftAlignment();
   if (rtl && key == VK_LEFT)
@@ -603,13 +607,14 @@ bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
   else if (rtl && key == VK_RIGHT)
     key = VK_LEFT;
   const int col = Col(), row = Row();
+  const TGridFocusRules rules(*this);
   // Where no cell is left to skip to, the focus stays; unless the arrows wrap, which the
   // navigation does after its own step.
   const bool stay = FNavigation->CursorAdvance() == TCursorAdvance::caDefault;
   switch (key) {
     case VK_LEFT: {
-      if (col <= FixedCols() || !IsFixed(col - 1, row)) return false;
-      for (int c = col - 1; c >= FixedCols(); --c)
+      if (col <= rules.FirstCol() || !IsFixed(col - 1, row)) return false;
+      for (int c = col - 1; c >= rules.FirstCol(); --c)
         if (!IsFixed(c, row)) {
           SetCol(c);
           return true;
@@ -618,54 +623,31 @@ bool TZozIvozedOrer::SkipFixedCellKey(WORD key) {
     }
     case VK_RIGHT: {
       // Up to the shown fixed right columns.
-      const int end = TGridFocusRules(*this).LastCol() + 1;
-      if (col >= end || col + 1 >= ColCount() || !IsFixed(col + 1, row)) return false;
-      for (int c = col + 1; c < end; ++c)
+      if (col >= rules.LastCol() || !IsFixed(col + 1, row)) return false;
+      for (int c = col + 1; c <= rules.LastCol(); ++c)
         if (!IsFixed(c, row)) {
           SetCol(c);
           return true;
         }
       return stay;
     }
-    case VK_UP: {
-      if (row <= FixedRows() || !IsFixed(col, row - 1)) return false;
-      if (Options().Contains(goRowSelect)) {
-        // The nearest row above that may hold the focus (a disabled one is skipped).
-        const int target = TGridFocusRules(*this).RowFrom(row - 1, -1);
-        if (target < 0) return stay;
-        SetRow(target);
-        return true;
-      }
-      for (int r = row - 1; r >= FixedRows(); --r)
-        if (!IsFixed(col, r)) {
-          SetRow(r);
-          return true;
-        }
-      return stay;
-    }
+    case VK_UP:
     case VK_DOWN: {
-      // Down to the footer rows, of whichever footer style.
-      const int end = TGridFocusRules(*this).LastRow() + 1;
-      if (row >= end || row + 1 >= RowCount() || !IsFixed(col, row + 1)) return false;
-      if (Options().Contains(goRowSelect)) {
-        // The footers stay out of reach all the same; Down on the last row above them appends
-        // when asked to, as it does over cells.
-        if (row + 1 < end) {
-          const int target = TGridFocusRules(*this).RowFrom(row + 1, 1);
-          if (target >= 0) {
-            SetRow(target);
-            return true;
-          }
-        }
-        return stay && !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
-      }
-      for (int r = row + 1; r < end; ++r)
-        if (!IsFixed(col, r)) {
+      const int dir = key == VK_UP ? -1 : 1;
+      const int next = row + dir;
+      if (next < FixedRows() || next > rules.LastRow() + 1 || next >= RowCount() || !IsFixed(col, next))
+        return false;
+      // Over whole rows a declared fixed cell is no reason to skip; over cells the skip goes on
+      // past the declared fixed cells of the column.
+      const bool rowSelect = Options().Contains(goRowSelect);
+      for (int r = rules.RowFrom(next, dir); r >= 0; r = rules.RowFrom(r + dir, dir))
+        if (rowSelect || !IsFixed(col, r)) {
           SetRow(r);
           return true;
         }
-      // Only footers below: the focus stays, unless Down appends a row here.
-      return stay && !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
+      // Only footers or fixed cells past it: the focus stays, unless Down appends a row here.
+      if (dir > 0) return stay && !(FNavigation->AppendOnArrowDown() && IsLastNormalRow());
+      return stay;
     }
     default: return false;
   }
@@ -776,6 +758,8 @@ void TZozIvozedOrer::DeleteRowKey() {
   const int row = TGridFocusRules(*this).RowToward(focusRow, 1);
   if (row >= 0 && (row != Row() || focusCol != Col())) MoveColRow(focusCol, row, true, true);
   FocusOffFooterRows();
+  // The record that took the row may hold a merged range over the focused cell.
+  MoveToBaseCell();
   RememberCellValue(Col(), Row());
   GridModified = true;
   UpdateFooter(-1);

@@ -9,6 +9,7 @@
 
 #include "controls/grid/core/AdvGrid.h"
 #include "controls/grid/paint/CellScrollBarText.h"
+#include "controls/grid/paint/MergedCell.h"
 #include "controls/grid/base/FlagGuard.h"
 #include "controls/common/AdvUtil.h"
 #include "controls/html/AsgHTMLE.h"
@@ -85,8 +86,8 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
   }
   // The base cell of a merged range answers for the whole range.
   {
-    const TPoint base = BaseCell(GetRealCol(ACol), ARow);
-    ACol = GetDisplCol(base.X);
+    const TPoint base = MergedDisplCell(*this, ACol, ARow);
+    ACol = base.X;
     ARow = base.Y;
   }
   // A grid kept down to its header row has no cells for the zones to act on: its one row is
@@ -394,7 +395,7 @@ bool TZozIvozedOrer::PressButton(int ACol, int ARow, int X, int Y) {
 TRect TZozIvozedOrer::CellMarkupRect(int ACol, int ARow) {
   TCellPaintContext ctx;
   ctx.Col = ACol;
-  ctx.RealCol = GetRealCol(ACol);
+  ctx.RealCol = MergedContentCol(*this, ACol, ARow);
   ctx.Row = ARow;
   // The rectangle the paint hands a cell's content: inside the grid lines, or a fixed cell's
   // face less its edges.
@@ -431,7 +432,7 @@ TRect TZozIvozedOrer::CellMarkupRect(int ACol, int ARow) {
 
 String TZozIvozedOrer::AnchorAtPoint(int ACol, int ARow, int X, int Y, bool& html,
                                      THtmlRenderResult* hitOut) {
-  const int real = GetRealCol(ACol);
+  const int real = MergedContentCol(*this, ACol, ARow);
   const String text = GetCellText(real, ARow);
   html = AdvUtil::DetectTextFormat(text, EnableHTML()) == AdvUtil::tfMarkup;
   if (!html) return URLShow() && AdvUtil::IsUrlText(text) ? text : String();
@@ -548,7 +549,7 @@ bool TZozIvozedOrer::PressHeaderSelect(int ACol, int ARow, TShiftState shift) {
 }
 
 bool TZozIvozedOrer::PressCheckBox(int ACol, int ARow, int X, int Y) {
-  const int real = GetRealCol(ACol);
+  const int real = MergedContentCol(*this, ACol, ARow);
   bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
   if (editable) CheckCellEditable(real, ARow, editable);
   const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();

@@ -120,7 +120,14 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
     return true;
   }
   if (!Parent()) return true;
-  if (!KeepRowAboveFooter(ARow)) return false;
+  // The row comes up above a footer strip before the move is asked about; a move refused after
+  // that puts the view back as it was.
+  const int topBefore = TopRow();
+  auto refused = [&] {
+    if (TopRow() != topBefore) SetTopRow(topBefore);
+    return false;
+  };
+  if (!KeepRowAboveFooter(ARow)) return refused();
 
   if (ACol >= 0 && ARow >= 0) {
     const int realCol = GetRealCol(ACol);
@@ -135,8 +142,8 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
         ShowInplaceEdit();
       return false;
     }
-    if (HasNodes() && ACol == 0 && !Options().Contains(goRowSelect)) return false;
-    if (FNavigation->SkipDisabledRows() && DisabledRowsSkip && !GetRowEnabled(ARow)) return false;
+    if (HasNodes() && ACol == 0 && !Options().Contains(goRowSelect)) return refused();
+    if (FNavigation->SkipDisabledRows() && DisabledRowsSkip && !GetRowEnabled(ARow)) return refused();
   }
 
   // The default editor validates through its own keys while it has the focus.
@@ -146,7 +153,7 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
     HideInplaceEdit();
     // Taking the editor down validates its value; a refused one reopened the editor on the
     // edited cell, and the focus stays there rather than going on unvalidated.
-    if (FEditState.EditStarted() && (EditorMode() || FEditState.EditActive())) return false;
+    if (FEditState.EditStarted() && (EditorMode() || FEditState.EditActive())) return refused();
   }
   const String newText = GetCellText(GetRealCol(ACol), ARow);
 
@@ -181,5 +188,5 @@ bool TZozIvozedOrer::SelectCell(int ACol, int ARow) {
   // A row the user moved to (keys, clicks, advances) is reported once.
   if (result) ReportRowUpdate(ARow);
   if (!keepSaved) FEditState.SavedEditText = newText;
-  return result;
+  return result || refused();
 }

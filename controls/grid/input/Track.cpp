@@ -12,6 +12,7 @@
 #include "controls/grid/core/Check.h"
 #include "controls/grid/input/DragWindows.h"
 #include "controls/grid/paint/HintWindow.h"
+#include "controls/grid/paint/MergedCell.h"
 #include "controls/grid/widgets/NoActiveForm.h"
 #include "controls/grid/widgets/Controls.h"
 #include "controls/grid/base/FlagGuard.h"
@@ -216,12 +217,17 @@ void TZozIvozedOrer::TrackAnchor(int ACol, int ARow, int X, int Y) {
   String anchor;
   bool html = false;
   THtmlRenderResult hit;
-  if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount())
+  // Over a merged range the pointer is over its base cell, as for a press.
+  if (ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount()) {
+    const TPoint cell = MergedDisplCell(*this, ACol, ARow);
+    ACol = cell.X;
+    ARow = cell.Y;
     anchor = AnchorAtPoint(ACol, ARow, X, Y, html, &hit);
+  }
   TrackHoveredAnchor(ACol, ARow, html && !anchor.empty() ? hit.MouseLinkOut : -1);
   if (!anchor.empty()) {
     String hint = anchor;
-    if (OnAnchorHint) OnAnchorHint(this, ARow, GetRealCol(ACol), hint);
+    if (OnAnchorHint) OnAnchorHint(this, ARow, MergedContentCol(*this, ACol, ARow), hint);
     if (hint != FHoverAnchorHint) {
       FHoverAnchorHint = hint;
       if (Application) Application->CancelHint();

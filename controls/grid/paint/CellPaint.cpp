@@ -6,6 +6,7 @@
 
 #include "controls/graphics/AdvXPVS.h"
 #include "controls/grid/core/AdvGrid.h"
+#include "controls/grid/paint/MergedCell.h"
 #include "controls/grid/editing/Editors.h"
 #include "controls/common/AdvUtil.h"
 #include "platform/gdi/Bitmap.h"
@@ -62,8 +63,8 @@ void TZozIvozedOrer::DrawCellContent(TCanvas* canvas, int ACol, int ARow, const 
   ctx.Canvas = canvas;
   ctx.Col = ACol;
   ctx.Row = ARow;
-  // 1.
-  ctx.RealCol = GetRealCol(ACol);
+  // 1. A range shown through its first shown column is its base cell's.
+  ctx.RealCol = MergedContentCol(*this, ACol, ARow);
   const bool persistent =
       FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent();
   ctx.FlagRow = persistent ? RealOf(TDisplRow(ARow)).Index : ARow;

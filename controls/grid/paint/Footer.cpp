@@ -62,12 +62,28 @@ void TFloatingFooter::SetVisible(bool value) {
   FGrid->Invalidate();
 }
 
-// The footer rows follow the style shown, whatever order the style and Visible were set in: the
-// fixed-last-row footer's row is the one fixed footer row while it shows; a preview or custom
-// strip covers no row, and neither does a hidden footer.
+// Shown or hidden, the footer sets the footer rows: the fixed-last-row footer's row is the one
+// fixed footer row while it shows; a preview or custom strip covers no row, and neither does a
+// hidden footer.
 void TFloatingFooter::ApplyFooterRows() {
   const bool fixedLastRow = FVisible && FFooterStyle == TFooterStyle::fsFixedLastRow;
   FGrid->SetFixedFooters(fixedLastRow ? 1 : 0);
+  FGrid->SetHideLastRow(fixedLastRow);
+  FOwnsFooterRow = fixedLastRow;
+}
+
+// A style switched while the footer shows manages only the footer's own row: into the
+// fixed-last-row style the last row becomes a footer row unless the program's footer rows end
+// there already; out of it the row the footer took is given back. Between two strips the
+// program's fixed footers stay as they are.
+void TFloatingFooter::SwitchFooterRow(bool fixedLastRow) {
+  if (fixedLastRow && FGrid->FixedFooters() == 0) {
+    FGrid->SetFixedFooters(1);
+    FOwnsFooterRow = true;
+  } else if (!fixedLastRow && FOwnsFooterRow) {
+    FGrid->SetFixedFooters(std::max(FGrid->FixedFooters() - 1, 0));
+    FOwnsFooterRow = false;
+  }
   FGrid->SetHideLastRow(fixedLastRow);
 }
 
@@ -75,7 +91,7 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle value) {
   FFooterStyle = value;
   if (!FGrid) return;
   if (FVisible) {
-    ApplyFooterRows();
+    SwitchFooterRow(value == TFooterStyle::fsFixedLastRow);
     // Switched to the fixed-last-row style, the focus leaves the row that became the footer's.
     FGrid->FocusOffFooterRows();
     FGrid->FloatingFooterLayoutChanged();

@@ -243,7 +243,7 @@ TEST_F(EditTest, ARaisingHandlerPropagatesAndTheNextEditOpens) {
     EXPECT_FALSE(advancingInHandler) << "held off while the handlers run";
     EXPECT_TRUE(Grid->Navigation()->AdvanceOnEnter()) << "on again after the error";
     EXPECT_FALSE(Grid->EditState().Validating());
-    EXPECT_FALSE(Grid->EditState().EditStarted());
+    EXPECT_TRUE(Grid->EditState().EditStarted()) << "a raising handler accepted nothing";
     EXPECT_EQ(Grid->EditState().EditCol, 1) << "the focused cell was remembered";
     Grid->OnCellValidate = nullptr;
     Grid->OnCellsChanged = nullptr;
@@ -258,6 +258,49 @@ TEST_F(EditTest, ARaisingHandlerPropagatesAndTheNextEditOpens) {
     Grid->HideInplaceEdit();
   }
   Grid->Navigation()->SetAdvanceOnEnter(false);
+}
+
+// A handler that raises under the real Enter or Down key has not accepted the value: the cell
+// keeps its text, the editor stays open over it with what was typed, and the next key asks the
+// handler again; once it accepts, the value is stored.
+TEST_F(EditTest, ARaisingValidationUnderEnterStoresNothing) {
+  std::vector<String> errors;
+  Application->OnException = [&](TObject*, const Exception& e) { errors.push_back(e.Message()); };
+  int asked = 0;
+  bool raise = true;
+  Grid->OnCellValidate = [&](TObject*, int, int, String&, bool&) {
+    ++asked;
+    if (raise) throw Exception(u"не може");
+  };
+  for (const uint16_t key : {VK_RETURN, VK_DOWN}) {
+    SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Down");
+    asked = 0;
+    errors.clear();
+    raise = true;
+    Grid->SetCells(3, 3, u"10");
+    Grid->FocusCell(3, 3);
+    TypeText(u"abc");
+    ASSERT_TRUE(Grid->EditorMode());
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE(press);
+      Press(key);
+      EXPECT_EQ(asked, press) << "every key asks the handler";
+      EXPECT_EQ(errors.size(), static_cast<size_t>(press));
+      EXPECT_EQ(UTF8Encode(Grid->Cells(3, 3)), "10") << "a raising handler accepted nothing";
+      EXPECT_EQ(Grid->Row(), 3);
+      EXPECT_TRUE(Grid->EditorMode());
+      EXPECT_TRUE(Grid->EditState().EditStarted()) << "the value still waits for its validation";
+      auto* editor = dynamic_cast<TCustomEdit*>(Grid->InplaceEditor());
+      ASSERT_NE(editor, nullptr);
+      EXPECT_EQ(UTF8Encode(editor->Text()), "abc");
+    }
+    raise = false;
+    Press(key);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(UTF8Encode(Grid->Cells(3, 3)), "abc");
+    if (Grid->EditorMode()) Press(VK_ESCAPE);
+  }
+  Application->OnException = nullptr;
 }
 
 TEST_F(EditTest, UnchangedTextIsNotValidatedUnlessAsked) {

@@ -2,7 +2,10 @@
 // a very long line; the grid's text format written and read back, and refused when it lies. The
 // workbook import is in exchange/Workbook_test.cpp.
 #include <fstream>
+#include <functional>
+#include <string>
 
+#include "controls/grid/core/FloatingFooter.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/ui/Screen.h"
 #include "tests/controls/grid/support/AdvGridTestSupport.h"
@@ -114,6 +117,60 @@ TEST_F(TImportTest, FirstLineLimitAppendAndLineBreaks) {
   EXPECT_EQ(Grid->GetGridCell(0, 0), u"a\r\nb");
   EXPECT_EQ(Grid->GetGridCell(1, 0), u"");
   Check();
+}
+
+// Records appended to a grid whose last rows are footer rows go in above them: the footer rows
+// stay last with their texts, no empty record is left between, and the grid grows by the records
+// alone. Under a preview strip the last row is a record, and the new ones come after it.
+TEST_F(TImportTest, AppendedRecordsGoAboveTheFooterRows) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TZozIvozedOrer*)> Footer;
+    int FooterRows;  // of the grid's 5 rows, the last ones that stay footers
+  };
+  const TCase cases[] = {
+      {"a fixed footer row", [](TZozIvozedOrer* g) { g->SetFixedFooters(1); }, 1},
+      {"two fixed footer rows", [](TZozIvozedOrer* g) { g->SetFixedFooters(2); }, 2},
+      {"the fixed-last-row footer",
+       [](TZozIvozedOrer* g) {
+         g->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+         g->FloatingFooter()->SetVisible(true);
+       },
+       1},
+      {"a preview strip",
+       [](TZozIvozedOrer* g) {
+         g->FloatingFooter()->SetFooterStyle(TFooterStyle::fsColumnPreview);
+         g->FloatingFooter()->SetVisible(true);
+       },
+       0},
+  };
+  for (const bool progress : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (progress ? ", with progress" : ""));
+      Grid->FloatingFooter()->SetVisible(false);
+      Grid->SetFixedFooters(0);
+      Grid->SetRowCount(5);
+      for (int r = 0; r < 5; ++r) {
+        Grid->SetGridCell(0, r, u"r" + IntToStr(r));
+        Grid->SetGridCell(1, r, u"");
+      }
+      c.Footer(Grid);
+      const int fixedFooters = Grid->FixedFooters();
+      if (progress) Grid->OnFileProgress = [](TObject*, int16_t) {};
+      Import("7,8\n9,10", true);
+      Grid->OnFileProgress = nullptr;
+      ASSERT_EQ(Grid->RowCount(), 7);
+      EXPECT_EQ(Grid->FixedFooters(), fixedFooters);
+      const int records = 5 - c.FooterRows;
+      for (int r = 0; r < records; ++r) EXPECT_EQ(RowText(r), u"r" + IntToStr(r) + u"||");
+      EXPECT_EQ(RowText(records), u"7|8|");
+      EXPECT_EQ(RowText(records + 1), u"9|10|");
+      for (int f = 0; f < c.FooterRows; ++f)
+        EXPECT_EQ(RowText(records + 2 + f), u"r" + IntToStr(records + f) + u"||") << "footer row " << f;
+      Check();
+    }
+  }
+  Grid->FloatingFooter()->SetVisible(false);
 }
 
 // A vertical tab is a line break the export stored; it comes back as CR LF in every field that

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "controls/grid/core/FloatingFooter.h"
 #include "controls/grid/input/DragWindows.h"
 #include "controls/grid/widgets/NoActiveForm.h"
 #include "controls/grid/widgets/Controls.h"
@@ -167,6 +168,50 @@ TEST_F(AdvGridOleDragDropTest, ADropBelowTheLastRowAppendsRowsForEntireRows) {
             DROPEFFECT_NONE);
   peer.Cancel();
   Check();
+}
+
+// Text dropped below the last record of a grid whose last row is the fixed-last-row footer's:
+// the records go in above the footer row, which stays last with its texts; a line with no row to
+// go to (no rows inserted, none grown) is left out rather than written over the footer.
+TEST_F(AdvGridOleDragDropTest, TextDroppedBelowTheRecordsGoesAboveTheFooterRow) {
+  struct TCase {
+    const char* Name;
+    bool InsertRows, RowGrow;
+    bool PastFooter;  // dropped below the footer's row, in the room left under the rows
+    int RowCount;
+    std::vector<std::string> Column1;  // rows 1..
+  };
+  const TCase cases[] = {
+      {"rows inserted", true, false, false, 12,
+       Texts({"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "1:8", "Ана", "Марко", "TOTAL"})},
+      {"rows inserted, dropped past the footer's row", true, false, true, 12, Texts({"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "1:8", "Ана", "Марко", "TOTAL"})},
+      {"over the last record, rows grown", false, true, false, 11, Texts({"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "Ана", "Марко", "TOTAL"})},
+      {"over the last record, no room", false, false, false, 10, Texts({"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "Ана", "TOTAL"})},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    Fill(6, 10);
+    Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+    Grid->FloatingFooter()->SetVisible(true);
+    Grid->SetGridCell(1, 9, u"TOTAL");
+    TDragDropSettings* settings = Grid->DragDropSettings();
+    settings->SetOleEntireRows(true);
+    settings->SetOleAppendRows(true);
+    settings->SetOleInsertRows(t.InsertRows);
+    Grid->Navigation()->SetAllowClipboardRowGrow(t.RowGrow);
+    // Below the last record: on the footer's row, which the strip stands for, or past it.
+    const TRect last = Grid->CellRect(1, t.PastFooter ? 9 : 8);
+    THeadlessPeer& peer = Script().Peer();
+    peer.StartDrag({{"UTF8_STRING", "Ана\tСкопје\r\nМарко\tОхрид"}});
+    peer.MoveTo(Grid->ClientToScreen({last.Left + 5, last.Bottom + 5}), MK_LBUTTON);
+    EXPECT_EQ(peer.Drop(), DROPEFFECT_COPY);
+    Application->ProcessMessages();
+    EXPECT_EQ(Grid->RowCount(), t.RowCount);
+    EXPECT_EQ(Grid->FixedFooters(), 1);
+    EXPECT_EQ(Column(1), t.Column1);
+    Grid->FloatingFooter()->SetVisible(false);
+    Check();
+  }
 }
 
 // Dragging over the first column right of the visible ones scrolls sideways every other check;

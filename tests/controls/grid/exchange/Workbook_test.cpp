@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "controls/grid/core/FloatingFooter.h"
 #include "controls/grid/exchange/Workbook.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Screen.h"
@@ -238,6 +239,38 @@ TEST_F(TWorkbookTest, TheSheetGoesAfterTheFixedCellsWhenTheRangeLeavesThemOut) {
   EXPECT_EQ(Grid->ColCount(), 2);
   EXPECT_EQ(RowText(1), u"1|2|");
   Grid->IncludeFixedCells = true;
+}
+
+// The sheet goes above the footer rows, which stay last with their texts: the grid makes room
+// for them.
+TEST_F(TWorkbookTest, TheSheetGoesAboveTheFooterRows) {
+  WriteZip(Path, Workbook({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>4</v></c></row>"}},
+                          kStrings));
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "the fixed-last-row footer" : "a fixed footer row");
+    Fill(3, 6);
+    Grid->SetFixedCols(1);
+    Grid->SetFixedRows(1);
+    if (floating) {
+      Grid->FloatingFooter()->SetFooterStyle(TFooterStyle::fsFixedLastRow);
+      Grid->FloatingFooter()->SetVisible(true);
+    } else {
+      Grid->SetFixedFooters(1);
+    }
+    Grid->SetGridCell(1, 5, u"TOTAL");
+    Grid->IncludeFixedCells = false;
+    Grid->ImportWorkbook(UTF8ToString(Path));
+    Check();
+    EXPECT_EQ(Grid->RowCount(), 4);
+    EXPECT_EQ(Grid->FixedFooters(), 1);
+    EXPECT_EQ(RowText(1), Text(0, 1) + u"|1|2|");
+    EXPECT_EQ(RowText(2), Text(0, 2) + u"|3|4|");
+    EXPECT_EQ(Grid->GetGridCell(1, 3), u"TOTAL");
+    Grid->IncludeFixedCells = true;
+    Grid->FloatingFooter()->SetVisible(false);
+    Grid->SetFixedFooters(0);
+  }
 }
 
 // Every cell the import stores passes the load hook at its grid place, with the text the sheet

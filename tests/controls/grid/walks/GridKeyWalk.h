@@ -204,6 +204,7 @@ class TGridKeyWalk {
       case fkLastRow:
         footer->SetFooterStyle(TFooterStyle::fsFixedLastRow);
         footer->SetVisible(true);
+        FFooterOwnRow = true;
         FSurroundings.push_back("footer: last row");
         break;
       case fkColumnPreview:
@@ -620,7 +621,9 @@ class TGridKeyWalk {
     PumpAll();
   }
 
-  // The floating footer switched to another style while shown: the footer rows are the style's.
+  // The floating footer switched to another style while shown: it manages only its own row. Into
+  // the fixed-last-row style the last row becomes a footer row unless footer rows end there
+  // already; out of it the row it took is given back; the program's fixed footers stay.
   void SwitchFooter() {
     static const TFooterStyle styles[] = {TFooterStyle::fsFixedLastRow, TFooterStyle::fsColumnPreview,
                                           TFooterStyle::fsCustomPreview, TFooterStyle::fsCustomPaint};
@@ -630,7 +633,13 @@ class TGridKeyWalk {
     if (i == 0 && FRowCount - 2 < FFixedRows) i = 1;
     G->FloatingFooter()->SetFooterStyle(styles[i]);
     FFooter = kinds[i];
-    FFooterRows = i == 0 ? 1 : 0;
+    if (i == 0 && FFooterRows == 0) {
+      FFooterRows = 1;
+      FFooterOwnRow = true;
+    } else if (i != 0 && FFooterOwnRow) {
+      --FFooterRows;
+      FFooterOwnRow = false;
+    }
     if (FRow > LastBandRow()) FRow = LastFocusRow();
     FFooterTexts.clear();
     for (int r = FRowCount - FFooterRows; r < FRowCount; ++r) FFooterTexts.push_back(G->GetGridCell(FFixedCols, r));
@@ -1055,6 +1064,7 @@ class TGridKeyWalk {
   int FHandler = 0;  // 0 none, 1 page keys made arrows, 2 arrows made page keys
   bool FFloating = false, FEditorKeys = false, FRowKeys = false, FInsertAfter = false, FSwitch = false;
   bool FCtrlA = false, FDisjunct = false, FMerged = false, FClicked = false;
+  bool FFooterOwnRow = false;  // the floating footer made the last row a footer row
   int FMergeFirst = 0, FMergeLast = 0, FMergeTop = 0, FMergeBottom = 0;  // display columns, rows
   TPoint FLastClick{0, 0};
   int FWheelStep = 1, FRefuse = 0, FRefuseFrom = 0, FRefuseTo = 0;  // FRefuse: 1 OnSelectCell, 2 OnCellChanging

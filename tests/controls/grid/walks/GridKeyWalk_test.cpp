@@ -12,7 +12,7 @@
 
 namespace {
 
-// GRID_KEY_WALK_SEEDS=first-last walks that range instead and prints the table of keys pressed
+// GRID_KEY_WALK_SEEDS=first-last (or one seed) walks that instead and prints the table of keys pressed
 // in each surrounding; GRID_KEY_WALK_KEEP_GOING=1 walks on past a failing seed.
 class GridKeyWalk : public advgridtest::TAdvGridTest {
  public:
@@ -42,9 +42,16 @@ class GridKeyWalk : public advgridtest::TAdvGridTest {
 TEST_F(GridKeyWalk, KeysLandWhereTheModelSays) {
   unsigned first = 1, last = 25;
   bool wide = false;
+  // A value that names no seed fails: walking the default seeds instead would pass for a seed
+  // never walked.
   if (const char* seeds = std::getenv("GRID_KEY_WALK_SEEDS")) {
     unsigned from = 0, to = 0;
-    if (std::sscanf(seeds, "%u-%u", &from, &to) == 2) first = from, last = to, wide = true;
+    const int read = std::sscanf(seeds, "%u-%u", &from, &to);
+    if (read == 1) to = from;
+    if (read < 1 || from > to) {
+      FAIL() << "GRID_KEY_WALK_SEEDS=\"" << seeds << "\" names no seeds (first-last or one seed)";
+    }
+    first = from, last = to, wide = true;
   }
   const bool keepGoing = std::getenv("GRID_KEY_WALK_KEEP_GOING") != nullptr;
   gridkeywalk::TKeyReach reach;
