@@ -49,6 +49,9 @@ class TScriptedDataSet : public TDataSet {
   void FailNextPost(const String& message) { FPostFailure = message; }
   // Rows a refresh finds (the records of another user).
   void SetRefreshRows(std::vector<TRow> rows) { FRefreshRows = std::move(rows); }
+  // A refresh keeps the current record by its first column's value, as the server datasets do
+  // by key; where that record is gone the cursor keeps its place.
+  bool RefreshKeepsRecord = false;
   bool LogReads = true;
   // Every GetRecord call, logged or not.
   int64_t Reads = 0;
@@ -360,11 +363,16 @@ class TScriptedDataSet : public TDataSet {
   // row when fewer rows came back.
   void InternalRefresh() override {
     if (FRefreshRows.empty()) return;
+    TCell key;
+    if (RefreshKeepsRecord && FCursor >= 0 && FCursor < static_cast<int>(FRows.size()))
+      key = FRows[FCursor][0];
     FRows = std::move(FRefreshRows);
     FRefreshRows.clear();
     FIds.clear();
     for (size_t i = 0; i < FRows.size(); ++i) FIds.push_back(++FLastId);
     FCursor = std::min(FCursor, static_cast<int>(FRows.size()) - 1);
+    for (size_t i = 0; key.Present && i < FRows.size(); ++i)
+      if (FRows[i][0].Present && FRows[i][0].Bytes == key.Bytes) FCursor = static_cast<int>(i);
   }
   void InternalHandleException() override {}
 

@@ -7,6 +7,7 @@
 //   databound/Columns.cpp    column items, the collection and binding columns to fields
 //   databound/Paging.cpp     record count, row count and the row following the dataset
 //   databound/RowAccess.cpp  walks over every record for footers, auto-size and the clipboard
+//   databound/RecordKeys.cpp rows' heights and flags following their records through re-reads
 //   databound/Text.cpp       cell text, headers, templates and the looks from column items
 //   databound/Graphics.cpp   check boxes, progress bars, pictures from BLOBs and the indicator
 //   databound/Sort.cpp       the header-click sort hook, the column order in an INI file, filters
@@ -14,6 +15,7 @@
 //   databound/DesignHelper.cpp  the quick configuration box while the grid is designed
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -614,8 +616,35 @@ class TDBAdvGrid : public TZozIvozedOrer {
   void WMVScrollPaged(TMessage& message);
   void WMLButtonDownPaged(TMessage& message);
   void KeyDownArrow(bool ctrlShiftAlt);
-  // After a page on: the records of the rows shown under the focused one are read as well.
-  void ReadRecordsUnderFocus();
+  // Page Down and Page Up: a page of the rows shown whole at their own heights.
+  void KeyPage(bool down);
+  // The top row of the page whose last whole row is `bottom`. Rows above the first data row
+  // count at the default height, so that a short page at the top moves as far as a full one.
+  int PageTopEndingAt(int bottom);
+  // The page shown from `pageTop` when the focused row shows whole there, and the records of
+  // every row shown read.
+  void ShowPageFrom(int pageTop);
+  // The current record moved to the buffer slot, the buffer's window moving around it.
+  void PlaceCurrentInSlot(int slot);
+  // A move of the dataset's window that only reads records for the rows: while a key collects
+  // refusals (FReadAheadRefusal), a BeforeScroll's refusal is kept for after the key's event.
+  void ReadAhead(const std::function<void()>& move);
+  std::exception_ptr* FReadAheadRefusal = nullptr;
+  // Collects the refusals of read-aheads for a scope.
+  class TReadAheadRefusals {
+   public:
+    TReadAheadRefusals(std::exception_ptr*& slot, std::exception_ptr& refused)
+        : FSlot(slot), FOld(slot) {
+      slot = &refused;
+    }
+    ~TReadAheadRefusals() { FSlot = FOld; }
+    TReadAheadRefusals(const TReadAheadRefusals&) = delete;
+    TReadAheadRefusals& operator=(const TReadAheadRefusals&) = delete;
+
+   private:
+    std::exception_ptr*& FSlot;
+    std::exception_ptr* FOld;
+  };
   void KeyInsert();
   // False when the program or the dataset refused the delete.
   bool KeyDelete();
@@ -773,6 +802,46 @@ class TDBAdvGrid : public TZozIvozedOrer {
     bool ControlsOff = false;
   } FWalk;
   void EndWalk(bool restore);
+
+  // --- What a row keeps of its record follows the record (databound/RecordKeys.cpp) ---
+ protected:
+  // A row's height changed: the rows' records are known by key from here on.
+  void RowHeightsChanged() override;
+
+ public:
+  // The string grid's, and the rows' records are known by key from here on. The string grid's
+  // own flagging by the mouse and the keys is followed where the grid's handling of them ends.
+  void SetRowSelect(int ARow, bool value);
+
+ private:
+
+  friend class TRecordWalk;
+  // Page mode over a dataset that tells positions, shown: rows are records.
+  bool FollowsRowStates();
+  // A data row keeps something of its record's own: a height not the default, or a flag.
+  bool RowsHoldRecordState();
+  void ReadKeyFields();
+  // The current record's key: its key fields' values, or its bookmark where it names no key.
+  uint64_t CurrentRecordKey();
+  // Every record's key, in order; the dataset comes back to its record.
+  std::vector<uint64_t> ReadRecordKeys();
+  // The keys of the rows' records, read while rows and records agree.
+  void CaptureRowKeys();
+  void RowStateChanged(bool flag);
+  // A walk asked for the keys while it moved the dataset: they are read once it is done.
+  void CaptureAfterWalk();
+  // The dataset was opened or closed: no row is known by record.
+  void ForgetRowKeys();
+  // The dataset read its records again: the rows' heights and flags go where their records
+  // now stand, and the row count follows the records.
+  void FollowRowsToRecords();
+  std::vector<uint64_t> FRowKeys;
+  bool FRowKeysValid = false;
+  bool FRowStatesSeen = false;
+  bool FCaptureAfterWalk = false;
+  bool FFollowingRecords = false;
+  std::vector<TField*> FKeyFields;
+  bool FKeyFieldsRead = false;
 
   // --- Editing through the grid (databound/Editing.cpp) ---
  public:
@@ -938,6 +1007,19 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // Takes the owned pictures out of their cells, then frees them.
   void FreeCopyPictures();
   std::vector<std::unique_ptr<TPicture>> FCopyPictures;
+};
+
+// A walk over every record (row access kinds 0 and 2): the dataset comes back where it was on
+// every path; on a normal exit the links' handlers' errors go on to the caller.
+class TRecordWalk {
+ public:
+  TRecordWalk(TDBAdvGrid* grid, int first) : FGrid(grid) { FGrid->DoRowAccess(0, first); }
+  ~TRecordWalk() noexcept(false) { FGrid->DoRowAccess(2, -1); }
+  TRecordWalk(const TRecordWalk&) = delete;
+  TRecordWalk& operator=(const TRecordWalk&) = delete;
+
+ private:
+  TDBAdvGrid* FGrid;
 };
 
 // Puts a row's record into the link's active slot for a scope; the old slot comes back on every

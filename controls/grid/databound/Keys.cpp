@@ -90,29 +90,24 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
     }
     // A page is the rows a person reads whole, with their own heights: the buffer holds one
     // more, the row the bottom edge or the footer cuts, and a page of the buffer's size would
-    // pass that row's record by, as would a page of default-height rows over taller ones.
-    case VK_PRIOR: {
-      if (active && !(dataSet->Bof() && Row() == FixedRows())) {
-        TGridUpdateScope drawingHeld(this);
-        dataSet->MoveBy(-WholeRowsFrom(TopRow()));
-        Reselect(leftCol);
-      }
-      fire();
-      swallow();
-      return;
-    }
+    // pass that row's record by, as would a page as long as this one over taller rows.
+    case VK_PRIOR:
     case VK_NEXT: {
-      // The read-ahead is the grid's own: a BeforeScroll that refuses it leaves the page standing
-      // and the key reported; the refusal then goes on to the application.
+      const bool down = key == VK_NEXT;
+      const bool atEnd = down ? dataSet->Eof() && Row() == FDataLink->BufferCount()
+                              : dataSet->Bof() && Row() == FixedRows();
+      // The grid reads records ahead to show the page: a BeforeScroll that refuses that (or the
+      // page itself) leaves the page as far as it got and the key reported; the refusal then
+      // goes on to the application.
       std::exception_ptr refused;
-      if (active && !(dataSet->Eof() && Row() == FDataLink->BufferCount())) {
-        TGridUpdateScope drawingHeld(this);
-        dataSet->MoveBy(WholeRowsFrom(TopRow()));
-        Reselect(leftCol);
+      if (active && !atEnd) {
+        TReadAheadRefusals held(FReadAheadRefusal, refused);
         try {
-          ReadRecordsUnderFocus();
+          TGridUpdateScope drawingHeld(this);
+          KeyPage(down);
+          Reselect(leftCol);
         } catch (...) {
-          refused = std::current_exception();
+          if (!refused) refused = std::current_exception();
         }
       }
       fire();
@@ -191,6 +186,8 @@ void TDBAdvGrid::WMKeyDownPaged(TMessage& message) {
   if (active && dataSet->State() == dsBrowse) FFlags.Navigating = false;
   const int oldCol = Col();
   TZozIvozedOrer::Dispatch(message);
+  // A key may have flagged a row: from here on the rows' records are known by key.
+  if (MouseActions()->DisjunctRowSelect()) RowStateChanged(false);
   if (ActiveCellShow() && Col() != oldCol) {
     InvalidateCell(oldCol, 0);
     InvalidateCell(Col(), 0);
@@ -229,17 +226,56 @@ void TDBAdvGrid::KeyDownArrow(bool ctrlShiftAlt) {
   }
 }
 
-// A page on leaves the new record in the buffer's last slot, and keeping the focused row clear of
-// a footer may scroll the view further still: the buffer then ends at the focused row, and the
-// rows shown under it would stay blank until Down read their records. The buffer reads on, out of
-// the rows' sight, until its window starts at the top row.
-void TDBAdvGrid::ReadRecordsUnderFocus() {
-  const int shown = Row() - TopRow();
-  if (FDataSetType != TDataSetType::dtSequenced || FDataLink->ActiveRecord() <= shown) return;
-  TAdvGridDataLink::TEffectsLock lock(FDataLink.get());
+// Over a dataset that tells positions the next page starts at the row this one cut, and the
+// previous one ends above this one's top, whatever the heights of its rows: the focus keeps its
+// place on the page, on a row shown whole. Over one that cannot tell, the rows are the buffer's
+// places and the dataset moves by the rows shown whole.
+void TDBAdvGrid::KeyPage(bool down) {
   TDataSet* dataSet = DataSet();
-  const int moved = dataSet->MoveBy(FDataLink->BufferCount() - 1 - shown);
-  dataSet->MoveBy(-moved);
+  const int top = TopRow(), whole = WholeRowsFrom(top);
+  if (FDataSetType != TDataSetType::dtSequenced) {
+    dataSet->MoveBy(down ? whole : -whole);
+    return;
+  }
+  const int offset = std::clamp(Row() - top, 0, whole - 1);
+  int pageTop, target;
+  if (down) {
+    pageTop = top + whole;
+    target = std::min(pageTop + offset, pageTop + WholeRowsFrom(pageTop) - 1);
+  } else {
+    pageTop = PageTopEndingAt(top - 1);
+    target = std::min(pageTop + offset, top - 1);
+  }
+  const int lastRecordRow = RowCount() - (HasFooterRow() ? 2 : 1);
+  target = std::clamp(target, FixedRows(), lastRecordRow);
+  if (target != Row()) dataSet->MoveBy(target - Row());
+  ShowPageFrom(std::max(pageTop, FixedRows()));
+}
+
+int TDBAdvGrid::PageTopEndingAt(int bottom) {
+  int room = RoomForRows(), r = bottom;
+  for (;; --r) {
+    const int height = r >= FixedRows() ? RowHeights(r) : std::max(1, DefaultRowHeight());
+    if (height > room) break;
+    room -= height;
+  }
+  return std::min(r + 1, bottom);
+}
+
+// The dataset's window is moved first, out of the rows' sight, to start at the page's top row
+// (a page on leaves the focused record in the window's last slot); only then does the view show
+// the page, so that every row shown has its record. Where the window cannot move (a refused
+// scroll) the view stays where following the dataset put it.
+void TDBAdvGrid::ShowPageFrom(int pageTop) {
+  const bool onPage = Row() >= pageTop && Row() < pageTop + WholeRowsFrom(pageTop);
+  const int slot = Row() - (onPage ? pageTop : TopRow());
+  if (slot < 0 || slot >= FDataLink->BufferCount()) return;
+  bool read = false;
+  ReadAhead([&] {
+    PlaceCurrentInSlot(slot);
+    read = true;
+  });
+  if (read && onPage && TopRow() != pageTop) SetTopRow(pageTop);
 }
 
 void TDBAdvGrid::AppendByNavigation(bool fireAutoAdd) {

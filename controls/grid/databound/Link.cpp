@@ -236,6 +236,9 @@ void TDBAdvGrid::Loaded() {
 
 void TDBAdvGrid::LinkActiveChanged(bool active) {
   if (!FDataLink) return;
+  ForgetRowKeys();
+  // The rows are laid out for the records anew: nothing of theirs is a record's yet.
+  TFlagGuard layingOut(FFollowingRecords);
   TDataSet* dataSet = DataSet();
   if (!dataSet) {
     RemoveAllColumns(true);

@@ -199,6 +199,8 @@ void TDBAdvGrid::WMLButtonDownPaged(TMessage& message) {
 void TDBAdvGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   const int oldRow = Row();
   TZozIvozedOrer::MouseUp(button, shift, x, y);
+  // A click may have flagged a row: from here on the rows' records are known by key.
+  if (MouseActions()->DisjunctRowSelect()) RowStateChanged(false);
   TDataSet* dataSet = DataSet();
   if (!FPageMode || !dataSet || !dataSet->Active()) return;
   if (FDataSetType == TDataSetType::dtNonSequenced && HandleAllocated() &&

@@ -2,6 +2,8 @@
 // dataset's current record so that data row r shows buffer record ActiveRecord + (r - Row).
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -13,17 +15,30 @@
 
 using DBAdvGrid::TDataSetType;
 
-namespace {
-
 // Moves the buffer's window, not the current record, so that the current record is in buffer
-// slot `slot` (less than the slot it is in): forward until the window scrolls, then back.
-void PlaceCurrentInSlot(TAdvGridDataLink* link, TDataSet* dataSet, int slot) {
-  TAdvGridDataLink::TEffectsLock lock(link);
-  const int moved = dataSet->MoveBy(link->BufferCount() - 1 - slot);
+// slot `slot`: to a slot above, forward until the window scrolls, then back; to a slot below,
+// back until it scrolls, then forward.
+void TDBAdvGrid::PlaceCurrentInSlot(int slot) {
+  const int active = FDataLink->ActiveRecord();
+  if (active == slot) return;
+  TAdvGridDataLink::TEffectsLock lock(FDataLink.get());
+  TDataSet* dataSet = DataSet();
+  const int moved = active > slot ? dataSet->MoveBy(FDataLink->BufferCount() - 1 - slot)
+                                  : dataSet->MoveBy(-slot);
   dataSet->MoveBy(-moved);
 }
 
-}  // namespace
+void TDBAdvGrid::ReadAhead(const std::function<void()>& move) {
+  if (!FReadAheadRefusal) {
+    move();
+    return;
+  }
+  try {
+    move();
+  } catch (...) {
+    if (!*FReadAheadRefusal) *FReadAheadRefusal = std::current_exception();
+  }
+}
 
 bool TDBAdvGrid::HasFooterRow() const {
   return LastRowIsFooter();
@@ -146,7 +161,12 @@ void TDBAdvGrid::MoveToRow(int ARow) {
   if (FDataSetType == TDataSetType::dtNonSequenced && ARow > VisibleRows() + FixedRows()) return;
   ARow = std::min(ARow, RowCount() - 1);
   const int old = Row();
+  // Where rows are flagged one by one the string grid flags the row its focus goes to; the focus
+  // following the dataset flags none, as a flag is the person's or the program's.
+  const bool disjunct = MouseActions()->DisjunctRowSelect();
+  const bool flagged = disjunct && RowSelectFlag(ARow);
   SetRow(ARow);
+  if (disjunct && !flagged && RowSelectFlag(Row())) TZozIvozedOrer::SetRowSelect(Row(), false);
   if (Row() != old && OnRowUpdate) OnRowUpdate(this, old, Row());
 }
 
@@ -191,8 +211,8 @@ void TDBAdvGrid::SyncSequenced() {
   const int shown = Row() - TopRow(), whole = WholeRowsFrom(TopRow());
   if (whole < VisibleRows() && count >= FDataLink->BufferCount() && active > shown &&
       active - shown + whole >= count)
-    PlaceCurrentInSlot(FDataLink.get(), DataSet(), shown);
-  if (Row() - TopRow() > FDataLink->ActiveRecord()) RealignBuffer();
+    ReadAhead([&] { PlaceCurrentInSlot(shown); });
+  if (Row() - TopRow() > FDataLink->ActiveRecord()) ReadAhead([this] { RealignBuffer(); });
 }
 
 // How many rows above `row` can show with it, all whole.
@@ -280,7 +300,9 @@ void TDBAdvGrid::LinkDataSetChanged() {
   const bool reread = SyncRowCount();
   SyncWithDataSet(true);
   TDataSet* dataSet = DataSet();
-  if (FFlags.LastState == dsInsert && dataSet->State() == dsBrowse) RefreshEditor();
+  // An open editor shows its record's text: after an insert ended, and after the records were
+  // read again, when another record may stand on its row, it shows the record now there.
+  if (dataSet->State() == dsBrowse && (FFlags.LastState == dsInsert || reread)) RefreshEditor();
   FFlags.LastState = dataSet->State();
   FFlags.Edit.DataSetFollowed();
   // A refresh may change the records' values and keep their count, and a record posted by the
@@ -290,6 +312,9 @@ void TDBAdvGrid::LinkDataSetChanged() {
   // count walk brings the change again before the rows are counted.
   const bool editEnded = !FFlags.SyncingRow && std::exchange(FFlags.FooterStale, false);
   if ((reread || editEnded) && FloatingFooter()->Visible()) UpdateFooter(-1);
+  if (!FRowKeysValid && !FFollowingRecords && !FFlags.SyncingRow && dataSet->State() == dsBrowse &&
+      FollowsRowStates() && RowsHoldRecordState())
+    CaptureRowKeys();
   FollowFilter();
 }
 
@@ -374,7 +399,10 @@ bool TDBAdvGrid::SyncRowCount() {
     } else if (FFlags.LastState == dsBrowse && !FFlags.SyncingRow && !FFlags.Edit.Posting() &&
                !FFlags.Navigating && !FFlags.Edit.EditingJustChanged()) {
       reread = true;  // records were deleted, refreshed or changed by others
-      if (CountMayHaveChanged()) {
+      if (!FFollowingRecords && FollowsRowStates() && RowsHoldRecordState()) {
+        FollowRowsToRecords();
+        recounted = true;
+      } else if (CountMayHaveChanged()) {
         Recount();
         recounted = true;
       }
@@ -389,6 +417,9 @@ bool TDBAdvGrid::SyncRowCount() {
     }
   }
   if (state != dsInsert) FNewRecordRow = -1;
+  // A new record's row moves the rows, and a record posted may have a new key: the rows are
+  // known by record again once the dataset browses.
+  if (state != dsBrowse || FFlags.LastState != dsBrowse) FRowKeysValid = false;
   FFlags.Edit.RowCountFollowed();
   if (RowCount() == before && !recounted) return reread;
   if (recounted && RowCount() < before && RefreshOnDelete) {

@@ -46,19 +46,6 @@ bool IsNumberField(TField* field) {
   }
 }
 
-// A walk bracket: the walk ends (and the dataset comes back) on every path. Ending it tells the
-// dataset's links, and on a normal exit their handlers' errors go on to the caller (EndWalk).
-class TFooterWalk {
- public:
-  TFooterWalk(TDBAdvGrid* grid, int first) : FGrid(grid) { FGrid->DoRowAccess(0, first); }
-  ~TFooterWalk() noexcept(false) { FGrid->DoRowAccess(2, -1); }
-  TFooterWalk(const TFooterWalk&) = delete;
-  TFooterWalk& operator=(const TFooterWalk&) = delete;
-
- private:
-  TDBAdvGrid* FGrid;
-};
-
 }  // namespace
 
 void TDBAdvGrid::CalcFooter(int ACol) {
@@ -89,7 +76,7 @@ void TDBAdvGrid::CalcFooter(int ACol) {
   if (sums.empty()) return;
   const int first = FixedRows(), last = RowCount() - 2;
   {
-    TFooterWalk walk(this, first);
+    TRecordWalk walk(this, first);
     for (int r = first; r <= last; ++r) {
       DoRowAccess(5, r);
       for (TSum& sum : sums) {
@@ -158,9 +145,11 @@ void TDBAdvGrid::DoRowAccess(int kind, int ARow) {
       break;
     case 2:
       EndWalk(true);
+      CaptureAfterWalk();
       break;
     case 4:
       EndWalk(false);
+      CaptureAfterWalk();
       break;
     default:
       break;

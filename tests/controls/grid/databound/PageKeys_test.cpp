@@ -104,13 +104,71 @@ TEST(DBGridPageKeys, PagingDownAndUpShowsEveryRecordOnAWholeRow) {
   }
 }
 
-// A BeforeScroll that refuses the scroll after the page's own: the page stands, the key event
-// fires, and the rows down to the focused one show their records.
-TEST(DBGridPageKeys, ARefusedReadAheadKeepsThePageAndTheKeyEvent) {
+// Rows of mixed heights, as the teams list's titles of one to three lines make them: a page
+// starts at the row the last page cut, so paging down and up every record stands on a whole row
+// once, however tall the rows of the next page are.
+TEST(DBGridPageKeys, PagingOverRowsOfMixedHeightsPassesNoRecord) {
   for (const bool footer : {false, true}) {
     SCOPED_TRACE(footer ? "with a floating footer" : "without a footer");
     DBGridPageKeysCase t;
     t.OpenFocused(footer);
+    // Records 17 to 45 taller than the default.
+    for (int r = 17; r <= 45; ++r) t.Grid->SetRowHeights(r, 2 * t.Grid->DefaultRowHeight() + 3);
+    t.RunScript();
+    for (const uint16_t key : {VK_NEXT, VK_PRIOR}) {
+      const bool down = key == VK_NEXT;
+      SCOPED_TRACE(down ? "Page Down from the last whole row" : "Page Up from the first whole row");
+      if (down) {
+        t.Data.First();
+        t.RunScript();
+        t.Data.MoveBy(t.ReadableRecords().back() - 1);
+      } else {
+        t.Data.Last();
+      }
+      t.RunScript();
+      std::set<int> read;
+      for (int r : t.ReadableRecords()) read.insert(r);
+      for (int presses = 0; presses < t.kRecords; ++presses) {
+        const int before = t.Id();
+        if (before == (down ? t.kRecords : 1)) break;
+        const std::vector<int> was = t.ReadableRecords();
+        t.Press(key);
+        SCOPED_TRACE(t.Where());
+        const std::vector<int> rows = t.ReadableRecords();
+        ASSERT_FALSE(rows.empty());
+        for (int r : rows) read.insert(r);
+        if (down) {
+          EXPECT_LE(rows.front(), was.back() + 1) << "the page starts where the last one ended";
+          EXPECT_GT(t.Id(), before) << "the focus moved down";
+        } else {
+          EXPECT_GE(rows.back(), was.front() - 1) << "the page ends where the last one began";
+          EXPECT_LT(t.Id(), before) << "the focus moved up";
+        }
+        EXPECT_NE(std::find(rows.begin(), rows.end(), t.Grid->Row()), rows.end())
+            << "the focused record is read whole";
+      }
+      std::string missed;
+      for (int id = 1; id <= t.kRecords; ++id)
+        if (!read.count(id)) missed += " " + std::to_string(id);
+      EXPECT_EQ(missed, "") << "records never on a whole row while paging";
+    }
+  }
+}
+
+// A BeforeScroll that refuses the scroll after the page's own: the page stands, the key event
+// fires, and the rows down to the focused one show their records; also where rows are taller
+// than the default, so that the grid moves the dataset's window itself to show them.
+TEST(DBGridPageKeys, ARefusedReadAheadKeepsThePageAndTheKeyEvent) {
+  for (const int c : {0, 1, 2, 3, 4, 5}) {
+    const int tall = c % 3;  // none, every row, rows 17-45
+    const bool footer = c >= 3;
+    SCOPED_TRACE(std::string(footer ? "with a floating footer" : "without a footer") +
+                 (tall == 0 ? "" : tall == 1 ? ", taller rows" : ", rows 17-45 taller"));
+    DBGridPageKeysCase t;
+    t.OpenFocused(footer);
+    for (int r = tall == 1 ? 1 : 17; tall != 0 && r <= (tall == 1 ? t.kRecords : 45); ++r)
+      t.Grid->SetRowHeights(r, t.Grid->DefaultRowHeight() + 7);
+    t.RunScript();
     int scrolls = -1;  // counted during the key only
     t.Data.BeforeScroll = [&scrolls](TDataSet*) {
       if (scrolls < 0) return;
@@ -128,9 +186,15 @@ TEST(DBGridPageKeys, ARefusedReadAheadKeepsThePageAndTheKeyEvent) {
     const std::vector<int> rows = t.ReadableRecords();
     EXPECT_NE(std::find(rows.begin(), rows.end(), t.Grid->Row()), rows.end())
         << "the focused record is read whole";
-    t.Check();
-    // The rows down to the focused one draw their own records. The row under it needs the
-    // refused scroll to be read.
+    // Every check of a step but the rows under the focused one, which only taller rows leave on
+    // the screen: they need the refused scroll to be read.
+    if (tall == 0)
+      t.Check();
+    else
+      advgridtest::CheckGridInvariants(t.Grid);
+    EXPECT_FALSE(t.Grid->Flags().AnyTransientSet()) << "a flag was left set";
+    EXPECT_FALSE(t.Data.ControlsDisabled());
+    // The rows down to the focused one draw their own records.
     for (int r = t.Grid->TopRow(); r <= t.Grid->Row(); ++r)
       EXPECT_EQ(UTF8Encode(t.Shown(1, r)), std::to_string(r)) << "row " << r;
     t.Data.BeforeScroll = nullptr;
