@@ -1,10 +1,17 @@
 // The memo's keys around collapsed regions and markers (FoldWalkRun.h), every choice taken from
-// the input: the caret never rests on a hidden line, markers stay with their lines' text, and
-// undoing everything gives the first text back.
+// the input, in the styled walk (comments spanning lines) with the gutter read: the caret never
+// rests on a hidden line, markers stay with their lines' text, each row starts inside a comment
+// where the text has one open, the gutter numbers the paragraphs shown, and undoing everything
+// gives the first text back.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "fuzz/FuzzWalk.h"
+#include "platform/gdi/DrawingLog.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
+#include "platform/win/WinApi.h"
 #include "tests/controls/memo/FoldWalkRun.h"
 
 namespace {
@@ -22,6 +29,8 @@ struct TRig {
     d->SetRegionStart(u"begin");
     d->SetRegionEnd(u"end");
     d->RegionType = rtClosed;
+    Pascal->BlockCommentStart = u"/*";
+    Pascal->BlockCommentEnd = u"*/";
     Form->Show();
   }
 };
@@ -35,6 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memo->SetBoundsRect(Bounds(10, 10, 400, 300));
   memo->SetSyntaxStyles(rig->Pascal);
   memo->CodeFolding()->SetEnabled(true);
+  // The gutter's numbers, from a paint of the memo whose gutter draws into a log.
+  TDrawingLog gutterLog;
+  memo->OnGutterDraw = [memo, &gutterLog](TObject* sender, TCanvas* canvas, int n, TRect r) {
+    SetDrawingLog(canvas->Handle(), &gutterLog);
+    memo->DefaultGutterDraw(sender, canvas, n, r);
+  };
+  auto numbers = [memo, &gutterLog] {
+    gutterLog.Clear();
+    memo->Invalidate();
+    memo->Update();
+    std::vector<std::string> out;
+    for (const TDrawingCall& c : gutterLog.Calls())
+      if (c.Name.find("TextOut") != std::string::npos) out.push_back(UTF8Encode(c.Text));
+    return out;
+  };
   fuzzwalk::TInputChoices choices(data, size);
   memo_test::TFoldWalk walk(
       memo,
@@ -47,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        },
        [](char16_t ch) { InjectChar(ch); }},
       choices.Pick(), fuzzwalk::AbortOnFault());
+  walk.Styled();
+  walk.CheckGutter(numbers);
   walk.Run(static_cast<int>(size / 2) + 1);
   delete memo;
   return 0;

@@ -866,6 +866,8 @@ class TAdvCustomMemo : public TCustomControl,
   void HPositionChanged(TObject* sender);
   // Paint.
   AdvMemo::TLexState TopLineState();
+  // The state the lexer starts the line in, read from the text's start (cached states help).
+  AdvMemo::TLexState LexStateAt(int line);
   void PaintLine(int line, int row, AdvMemo::TLexState& state, bool draw);
   void DrawRun(TPaintLine& pl, const AdvMemo::TRun& run);
   void DrawPart(TPaintLine& pl, const String& text, TColor fg, TColor bg, TFontStyles style);
@@ -1002,6 +1004,17 @@ class TAdvCustomMemo : public TCustomControl,
   // A block edit reaches the lines first..last, the ones a collapsed region hides among them
   // too: those regions open first, so that no piece goes into or out of a hidden line.
   void OpenFoldsUnderBlock(int first, int last);
+  // A block text's pieces go one a line down from the block's top (or the caret's line): the
+  // regions they reach into open first.
+  void OpenFoldsUnderBlockText(const String& text);
+  // Opens the collapsed regions that hide any of the lines first..last (an Undo or a Redo
+  // changed them).
+  void OpenFoldsHiding(int first, int last);
+  // An Undo or a Redo, the regions hiding the lines it changed opened.
+  void ReplayShown(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& replay);
+  // The lines this view's own operation changed so far, while FTrackChanged.
+  bool FTrackChanged = false;
+  int FChangedFirst = 0, FChangedLast = -1;
   bool FFoldingChange = false;
   std::unique_ptr<TUILanguage> FUILanguage;
   std::unique_ptr<TImageList> FMenuImages;
@@ -1009,6 +1022,10 @@ class TAdvCustomMemo : public TCustomControl,
   THintWindow* FScrollHintWindow = nullptr;
   TAdvStylerList* FStylerList = nullptr;
   bool FInScrollUpdate = false;
+  bool FRefittingWrap = false;  // the rows are being cut again for a bar shown or hidden
+  bool FWrapRefitPending = false;  // to be cut again once this view's edit has its caret
+  // Cuts the rows again at the columns the text area shows now.
+  void RefitWrap();
   // Keys.
   char16_t FHighSurrogate = 0;  // the first half of a character typed as two WM_CHARs
   bool FLastKeyWithoutCtrl = true;  // for the parameter hint, which follows caret moves

@@ -72,9 +72,7 @@ void TAdvCustomMemo::PasteFromClipboard() {
   // Lines pasted into a collapsed region's first line would go in hidden, with the caret after
   // them: the region opens first, as it does for Enter.
   if (text.find_first_of(u"\r\n") != String::npos) OpenFoldBeforeEdit(false);
-  // A block's pieces go one a line down from the caret's.
-  if (FSelectionMode == smBlock)
-    OpenFoldsUnderBlock(FState.Caret.Y, FState.Caret.Y + static_cast<int>(std::count(text.begin(), text.end(), u'\n')));
+  OpenFoldsUnderBlockText(text);
   const int firstLine = std::min(std::min(FState.SelStart, FState.SelEnd).Y, FState.Caret.Y);
   // The document turns every kind of line break into CR LF and a TAB into TabSize spaces.
   // The lines are marked as part of the paste: the program's OnChange, told when the edit ends,

@@ -426,6 +426,41 @@ void TAdvCustomMemo::OpenFoldsUnderBlock(int first, int last) {
   Invalidate();
 }
 
+void TAdvCustomMemo::OpenFoldsHiding(int first, int last) {
+  if (!FoldingActive() || FDocument->Count() == 0 || last < first) return;
+  ResolveFoldRescan();
+  if (FRegionCount == 0) return;
+  last = std::min(last, FDocument->Count() - 1);
+  bool opened = false;
+  for (int line = 0; line <= last;) {
+    const int next = NextShownLine(line);
+    if (next <= line + 1 || next - 1 < first) {
+      line = next;
+      continue;
+    }
+    // The lines line+1 .. next-1 are hidden by the collapsed region shown on this line (on an
+    // earlier row of it when it is wrapped); a region inside it may still hide some once it
+    // opens, so the line is looked at again.
+    int start = line;
+    while (start > 0 && !(IsRegionStart(start) && !Expanded(start)) && FDocument->IsContinuation(start)) --start;
+    if (!IsRegionStart(start) || Expanded(start)) {
+      line = next;
+      continue;
+    }
+    FDocument->EnsureLineProp(start)->Expanded = true;
+    opened = true;
+  }
+  if (!opened) return;
+  UpdateScrollBars(true);
+  Invalidate();
+}
+
+void TAdvCustomMemo::OpenFoldsUnderBlockText(const String& text) {
+  if (FSelectionMode != smBlock) return;
+  const int first = FState.BlockRect.Empty() ? FState.Caret.Y : FState.BlockRect.Top;
+  OpenFoldsUnderBlock(first, first + static_cast<int>(std::count(text.begin(), text.end(), u'\n')));
+}
+
 String TAdvCustomMemo::CollapsedCaption(int line) const {
   TAdvCustomMemoStyler* styler = StylerInUse();
   if (!styler) return {};

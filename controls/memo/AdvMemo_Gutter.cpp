@@ -255,7 +255,10 @@ void TAdvCustomMemo::DefaultGutterDraw(TObject*, TCanvas* c, int n, TRect r) {
     int digits = static_cast<int>(text.size());
     if (digits <= 3) tx += (4 - digits) * c->TextWidth(u"W");
     text += g.NumberSuffix();
-    if (value % g.LineNumberAt() == 0 || line == FState.Caret.Y) {
+    // The caret's paragraph keeps its number from whichever of its rows the caret is on.
+    const bool caretParagraph =
+        count == 0 ? line == FState.Caret.Y : line == FDocument->ParagraphStartLine(FState.Caret.Y);
+    if (value % g.LineNumberAt() == 0 || caretParagraph) {
       c->Font()->SetColor(g.LineNumberTextColor());
       c->Brush()->SetStyle(bsClear);
       c->TextOut(tx + r.Left - g.Left, y, text);

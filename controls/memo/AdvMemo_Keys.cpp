@@ -213,11 +213,27 @@ void TAdvCustomMemo::OpenFoldBeforeEdit(bool joiningAbove) {
 void TAdvCustomMemo::Undo() {
   // With nothing to undo a data-aware memo is not put into editing for nothing.
   if (!CanUndo()) return;
-  RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Undo(ctx); });
+  ReplayShown([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Undo(ctx); });
 }
 
 void TAdvCustomMemo::Redo() {
-  RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Redo(ctx); });
+  ReplayShown([](TMemoDocument& doc, const TEditContext& ctx) { return doc.Redo(ctx); });
+}
+
+// A replay changes the lines its records name, which a region collapsed since may hide: the
+// region opens, as it does for a block edit made over it.
+void TAdvCustomMemo::ReplayShown(const std::function<TCaretState(TMemoDocument&, const TEditContext&)>& replay) {
+  FChangedFirst = 0;
+  FChangedLast = -1;
+  FTrackChanged = true;
+  try {
+    RunEdit(replay);
+  } catch (...) {
+    FTrackChanged = false;
+    throw;
+  }
+  FTrackChanged = false;
+  OpenFoldsHiding(FChangedFirst, FChangedLast);
 }
 
 void TAdvCustomMemo::ToggleOverwrite() {
@@ -604,13 +620,19 @@ void TAdvCustomMemo::TypeCharacter(const String& ch) {
   // Replacing the selection and typing are one change to the listeners: one OnChange, once
   // the character is in and its line marked.
   const bool replace = DelErase && HasSelection();
+  // What is typed over a selection stands where the selection began, in virtual space too: the
+  // blanks up to there are found before the selection goes, and go in with the first character.
+  const String owed(static_cast<size_t>(replace && FSelectionMode == smText
+                                            ? FDocument->BlanksToInsertAt(EditContext(), std::min(FState.SelStart, FState.SelEnd))
+                                            : 0),
+                    u' ');
   const bool notify = FNotifyEnabled;
   RunKeyEdit([&] {
     if (replace) FNotifyEnabled = false;
     try {
       if (replace) RunEdit([](TMemoDocument& doc, const TEditContext& ctx) { return doc.DeleteSelection(ctx); });
-      RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) {
-        String rest = text;
+      RunEdit([&text, &owed](TMemoDocument& doc, const TEditContext& ctx) {
+        String rest = owed + text;
         TEditContext next = ctx;
         // An upper-case form may be longer than one character (ß): each goes in as typed.
         TCaretState state = ctx.State;

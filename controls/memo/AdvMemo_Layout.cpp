@@ -319,11 +319,12 @@ void TAdvCustomMemo::Relayout() {
   }
   int selStart = SelStart(), selLength = SelLength();
   int top = FTopLine;
-  int caretOffset = PosToOffset(FState.Caret.X, FState.Caret.Y);
+  // The caret keeps its place in the paragraph, in virtual space too.
+  const TTextPos caretText = FDocument->ToTextPos(FState.Caret);
   int count = FDocument->Count();
   bool hadSelection = HasSelection();
   if (FDocument->WordWrap() != wwNone) FDocument->SetWordWrap(FDocument->WordWrap(), WrapWidthFor(FDocument->WordWrap()));
-  TMemoPos caret = OffsetToPos(caretOffset);
+  TMemoPos caret = FDocument->ToDisplayPos(caretText);
   // Laid out anew, the caret's text can stand inside a collapsed region: the caret goes to the
   // region's first line, where collapsing it would have put it, and the region stays collapsed.
   const int shown = RowToLine(LineToRow(caret.Y));
@@ -372,6 +373,21 @@ int TAdvCustomMemo::WrapWidthFor(TWordWrapStyle style) const {
   return VisibleCols() > 1 ? std::min(FRightMargin, shown) : FRightMargin;
 }
 
+void TAdvCustomMemo::RefitWrap() {
+  FWrapRefitPending = false;
+  if (FRefittingWrap || FDocument->WordWrap() == wwNone ||
+      WrapWidthFor(FDocument->WordWrap()) == FDocument->WrapWidth())
+    return;
+  FRefittingWrap = true;
+  try {
+    SetWordWrap(FDocument->WordWrap());
+  } catch (...) {
+    FRefittingWrap = false;
+    throw;
+  }
+  FRefittingWrap = false;
+}
+
 void TAdvCustomMemo::SetWordWrap(TWordWrapStyle value) {
   int width = WrapWidthFor(value);
   // The caret and the selection keep their places in the text, not their rows.
@@ -389,6 +405,8 @@ void TAdvCustomMemo::SetWordWrap(TWordWrapStyle value) {
 
 void TAdvCustomMemo::UpdateScrollBars(bool repaint) {
   if (!FVScroll || !FHScroll) return;
+  const bool verticalBefore = FVScroll->Visible();
+  const int widthBefore = FDocument->WordWrap() != wwNone ? WrapWidthFor(FDocument->WordWrap()) : 0;
   // A layout on the edge (a bar's appearance shrinking the area just enough to need the other)
   // settles after one repeat.
   for (int pass = 0; pass < 2; ++pass) {
@@ -403,6 +421,17 @@ void TAdvCustomMemo::UpdateScrollBars(bool repaint) {
     FInScrollUpdate = false;
     if (vWas == FVScroll->Visible() && hWas == FHScroll->Visible()) break;
     UpdateGutterRect();
+  }
+  // Word wrap cuts the rows at the columns shown, which a vertical bar shown or hidden changes:
+  // rows this view cut are cut again, so that the bar covers no row's end (narrower rows are
+  // only more rows, so the bar stays as it is then). An edit of this view's own is laid out
+  // again once it has taken its caret back.
+  if (FVScroll->Visible() != verticalBefore && FDocument->WordWrap() != wwNone &&
+      FDocument->WrapWidth() == widthBefore && WrapWidthFor(FDocument->WordWrap()) != widthBefore) {
+    if (FOwnOperation)
+      FWrapRefitPending = true;
+    else
+      RefitWrap();
   }
   if (repaint) {
     InvalidateGutter();

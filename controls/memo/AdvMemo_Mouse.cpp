@@ -287,7 +287,8 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy, const Stri
   // a wrapped piece that the paragraph goes on from there is no room to pad: the text goes at the
   // piece's end, and the selection is taken away around that place, not around a padded one.
   const int placed = FDocument->Count() > 0 ? FDocument->PlaceInText({column, line}).X : column;
-  const int dropOffset = PosToOffset(std::min(placed, lineLength), line) + std::max(placed - lineLength, 0);
+  const int blanks = FDocument->BlanksToInsertAt(EditContext(), {placed, line});
+  const int dropOffset = PosToOffset(std::min(placed, lineLength), line) + blanks;
   // Where the text goes in: a padded drop counts past the line's end, yet goes in at that end.
   // A move onto the selection itself is no move: a drop at a place from its start to its end, or
   // past the end of a line whose end the selection holds (its empty columns lie inside it). Past
@@ -328,12 +329,10 @@ bool TAdvCustomMemo::DropSelectionAt(int column, int line, bool copy, const Stri
       // Taking the selection away can re-wrap the row dropped on, or join the line padded for
       // the drop to the next: the drop point is found again by its offset, which the deletion
       // after it leaves alone, and the blanks go in with the text.
-      const bool lastPiece = !(line + 1 < FDocument->Count() && FDocument->IsContinuation(line + 1));
-      const int pad = lastPiece ? std::max(column - lineLength, 0) : 0;
       deleteRange(selStart, selStart + length);
       const TMemoPos at = OffsetToPos(base);
-      insertAt(at.X, at.Y, String(static_cast<size_t>(pad), u' ') + text);
-      newStart = base + pad;
+      insertAt(at.X, at.Y, String(static_cast<size_t>(blanks), u' ') + text);
+      newStart = base + blanks;
     } else {
       insertAt(column, line, text);
       deleteRange(selStart, selStart + length);

@@ -6,6 +6,7 @@
 #include "controls/memo/AdvMemo.h"
 
 void TAdvCustomMemo::InsertText(const String& text) {
+  OpenFoldsUnderBlockText(text);
   RunEdit([&text](TMemoDocument& doc, const TEditContext& ctx) { return doc.InsertText(ctx, text); });
   // Text put into one line under word wrap is shown from the lines' start, as typing is.
   if (WordWrap() != wwNone && text.find_first_of(u"\r\n") == String::npos) SetLeftCol(0);

@@ -38,12 +38,17 @@ bool Intersects(const TRect& a, const TRect& b) {
 
 AdvMemo::TLexState TAdvCustomMemo::TopLineState() {
   if (FTopLine == FCachedTop) return FCachedTopState;
-  bool notify = FNotifyEnabled;
-  FNotifyEnabled = false;
-  FCachedTopState = Lexer().ComputeLexState(*FDocument, FTopLine);
-  FNotifyEnabled = notify;
+  FCachedTopState = LexStateAt(FTopLine);
   FCachedTop = FTopLine;
   return FCachedTopState;
+}
+
+AdvMemo::TLexState TAdvCustomMemo::LexStateAt(int line) {
+  bool notify = FNotifyEnabled;
+  FNotifyEnabled = false;
+  const AdvMemo::TLexState state = Lexer().ComputeLexState(*FDocument, line);
+  FNotifyEnabled = notify;
+  return state;
 }
 
 void TAdvCustomMemo::Paint() {
@@ -74,7 +79,11 @@ void TAdvCustomMemo::Paint() {
     bool draw = Intersects(rowRect, clip);
     if (FoldingActive() && draw) PaintFoldColumn(line, row, depth);
     PaintLine(line, row, state, draw);
-    line = FoldingActive() ? NextShownLine(line) : line + 1;
+    const int next = FoldingActive() ? NextShownLine(line) : line + 1;
+    // The lines a collapsed region hides are read all the same: a comment opened on one goes on
+    // below the fold.
+    if (next > line + 1 && next < count) state = LexStateAt(next);
+    line = next;
   }
   int below = count > 0 ? area.Top + 1 + row * FLineHeight : area.Top;
   Fill(canvas, {area.Left, below, area.Right, area.Bottom}, FBkColor);

@@ -63,6 +63,11 @@ void TAdvCustomMemo::ShiftForChange(const TDocumentChange& c) {
   FState.Caret = ShiftPos(FState.Caret, c);
   FState.SelStart = ShiftPos(FState.SelStart, c);
   FState.SelEnd = ShiftPos(FState.SelEnd, c);
+  // A block keeps its lines' text: Delete then takes what was selected.
+  if (!FState.BlockRect.Empty()) {
+    FState.BlockRect.Top = ShiftLine(FState.BlockRect.Top, c);
+    FState.BlockRect.Bottom = ShiftLine(FState.BlockRect.Bottom, c);
+  }
   if (FTopLine > c.First) FTopLine = std::max(0, ShiftLine(FTopLine, c));
   if (FActiveLine > c.First) FActiveLine = ShiftLine(FActiveLine, c);
 }
@@ -89,6 +94,9 @@ void TAdvCustomMemo::ShiftMarkers(const TDocumentChange& c) {
 }
 
 void TAdvCustomMemo::ResetForNewText(bool assigned) {
+  // The list offered words for the text that is gone: an entry accepted now would land on the
+  // new text's first word.
+  CancelCompletion();
   bool selectionChanged = HasSelection();
   const bool caretMoved = FState.Caret != TMemoPos{};
   FState.Caret = FState.SelStart = FState.SelEnd = {};
@@ -104,6 +112,11 @@ void TAdvCustomMemo::ResetForNewText(bool assigned) {
 
 void TAdvCustomMemo::DocumentChanged(const TDocumentChange& change) {
   if (!change.LayoutOnly) ++FTextChanges;
+  if (FTrackChanged && FOwnOperation && !change.LayoutOnly && !change.TextReplaced) {
+    const int last = change.First + std::max(change.LinesInserted, 1) - 1;
+    FChangedFirst = FChangedLast < 0 ? change.First : std::min(FChangedFirst, change.First);
+    FChangedLast = std::max(FChangedLast, last);
+  }
   if (!change.LayoutOnly || change.LinesInserted != change.LinesRemoved) {
     // Loads, edits and deleted line breaks move region words; wrapping moves their lines. What
     // is typed on the caret line is looked at when the caret leaves the line; a change that
@@ -238,6 +251,7 @@ void TAdvCustomMemo::RunEdit(const std::function<TCaretState(TMemoDocument&, con
   try {
     const int lineBefore = FState.Caret.Y;
     ApplyCaretState(state);
+    if (FWrapRefitPending) RefitWrap();
     if (FState.Caret.Y != lineBefore) OpenFoldsOverCaret();
   } catch (...) {
     ReleaseChange(false);

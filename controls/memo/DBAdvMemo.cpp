@@ -73,6 +73,8 @@ void TDBAdvMemo::UpdateData() {
 }
 
 bool TDBAdvMemo::CanEdit() const {
+  // A refused change being taken back: the field already holds the text it gives back.
+  if (FTakingBack) return true;
   // The memo's own flag follows the link (SetReadOnly): a read-only memo refuses every change.
   if (TAdvMemo::ReadOnly()) return false;
   TDataSet* data = FDataLink->DataSet();
@@ -91,6 +93,9 @@ bool TDBAdvMemo::CanEdit() const {
     auto* self = const_cast<TDBAdvMemo*>(this);
     self->UpdateData();
     FDataLink->Modified();
+    // A change past the column's limit is taken back alone: its records wait until it is
+    // known to fit (DoChange).
+    if (self->TextLimit() > 0) self->Document()->UndoList().HoldEdits();
     FChangeAllowed = true;
     FCaretXBefore = CurX();
     FCaretYBefore = CurY();
@@ -144,6 +149,7 @@ void TDBAdvMemo::DoChange() {
     RefuseChange();
     return;
   }
+  Document()->UndoList().KeepHeld();
   TAdvMemo::DoChange();
 }
 
@@ -153,7 +159,22 @@ void TDBAdvMemo::RefuseChange() {
   const bool guarded = FGuard;
   FGuard = true;
   TLinesUpdate update(*Lines());
-  Lines()->SetTextFromString(field->AsString());
+  // The change's own records take it back, so that what was typed before it stays to undo; a
+  // change that made none (an Undo or a Redo past the limit) gives way to the field's text.
+  TAdvUndoList& undo = Document()->UndoList();
+  if (undo.HasHeld()) {
+    FTakingBack = true;
+    try {
+      undo.TakeBackHeld(EditContext());
+    } catch (...) {
+      FTakingBack = false;
+      FGuard = guarded;
+      throw;
+    }
+    FTakingBack = false;
+  } else {
+    Lines()->SetTextFromString(field->AsString());
+  }
   update.End();
   FGuard = guarded;
   SetCurY(FCaretYBefore);

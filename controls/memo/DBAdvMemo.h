@@ -52,5 +52,6 @@ class TDBAdvMemo : public TAdvMemo {
   mutable bool FGuard = false;  // our own edit check writes the field: no reload for that
   // Set by an edit check that let a change go: the field then holds the text from before it.
   mutable bool FChangeAllowed = false;
+  bool FTakingBack = false;  // a refused change's records are being replayed back
   mutable int FCaretXBefore = 0, FCaretYBefore = 0, FTopLineBefore = 0;
 };

@@ -470,9 +470,21 @@ class TAdvUndoList : public TList {
   // as a drop's deletion and insertion: each is linked to the one before as it comes, so that the
   // limit, applied at every record, never counts them apart and never drops a part of them.
   void BeginStep() {
-    if (FStepDepth++ == 0) FStepRecords = 0;
+    if (FStepDepth++ == 0) {
+      FStepRecords = 0;
+      FHeldStepOpen = false;
+    }
   }
   void EndStep() { --FStepDepth; }
+  // The records of the edits from here on are held apart from the list until KeepHeld or
+  // TakeBackHeld: an edit that may yet be refused (a data-aware memo's column limit) then leaves
+  // the list as it was, with no merge made, no redo dropped and no oldest step pushed out.
+  void HoldEdits() { FHolding = true; }
+  bool HasHeld() const { return !FHeld.empty(); }
+  // The held records join the list in order, as they would have when made.
+  void KeepHeld();
+  // The held records are replayed back (newest first) and dropped: the text is as before them.
+  TCaretState TakeBackHeld(const TEditContext& ctx);
 
  private:
   TCaretState Replay(const TEditContext& ctx, bool undo);
@@ -483,6 +495,16 @@ class TAdvUndoList : public TList {
   TCaretState DropKeptForRedo(const TEditContext& ctx);
   friend class TMemoDocument;
   void DropOldest();
+  // Add once the record is no longer held: merged with the newest record, or put on the list.
+  void Place(TUndo* record);
+  struct THeld {
+    TUndo* Record;
+    bool InStep;     // made inside BeginStep .. EndStep
+    bool StepStart;  // the first record of its step
+  };
+  bool FHolding = false;
+  std::vector<THeld> FHeld;
+  bool FHeldStepOpen = false;  // a held record already started the open step
   // Undo steps held: each record with those linked above it is one.
   int StepCount() const;
   void Changed();
@@ -590,6 +612,11 @@ class TMemoDocument {
   // stands at the piece's end (the paragraph goes on below, there is no room to pad), and never
   // between a pair's halves.
   TMemoPos PlaceInText(TMemoPos pos) const;
+  // The blanks that text put in at a place takes in front of it, so that the text stands where
+  // the place is: a place in virtual space (past the end of a paragraph's last row, with
+  // AutoExpand) takes the empty columns up to it; a place past the end of any other line takes
+  // none, and the text goes in at the line's end. Every path that puts text in asks this.
+  int BlanksToInsertAt(const TEditContext& ctx, TMemoPos place) const;
   // The caret moved to such a place. A view's caret is left there when the text under it changed
   // (an edit in another view).
   TCaretState CaretInText(TCaretState state) const;
@@ -702,7 +729,8 @@ class TMemoDocument {
   void RecordLinesChange(int offset, const String& removed, const String& inserted, int bracket);
   TCaretState CaretAtOffset(TCaretState state, int offset) const;
   TCaretState DeleteSelectionBlock(const TEditContext& ctx, bool* deleted);
-  TCaretState InsertBlock(const TEditContext& ctx, const String& text);
+  // linked: the block goes in where a selected block was just deleted, one undo step with it.
+  TCaretState InsertBlock(const TEditContext& ctx, const String& text, bool linked);
   int SmartUnindentTarget(const TEditContext& ctx) const;
   String RemoveTrailingRecorded(int line, int fromColumn, TTextPos caret);
   // Drops the blanks ending a paragraph's last piece, recorded as a TTrimUndo. Returns whether

@@ -201,6 +201,8 @@ TCaretState TMemoDocument::InsertChar(const TEditContext& ctx, const String& typ
   state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
   int x = std::max(state.Caret.X, 0), y = state.Caret.Y;
   int length = LineLength(y);
+  // Past the line's end the text stands where the caret is only in virtual space.
+  x = std::min(x, length) + BlanksToInsertAt(ctx, {x, y});
   TTextPos before = ToTextPos({x, y});
   String text;
   int at = std::min(x, length);
@@ -570,6 +572,7 @@ TCaretState TMemoDocument::TabKey(const TEditContext& ctx, bool shift, bool ctrl
     if (t.empty()) return InsertChar(ctx, u"\t");
     int y = state.Caret.Y, x = std::max(state.Caret.X, 0);
     int length = LineLength(y);
+    x = std::min(x, length) + BlanksToInsertAt(ctx, {x, y});
     TTextPos before = ToTextPos({std::min(x, length), y});  // where the text (with the blanks up to a caret in virtual space) goes in
     int at = LineStartOffset(y) + std::min(x, length);
     // Blanks ending the line right of the caret that are just what the Tab puts in: the caret
@@ -794,10 +797,16 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
   TOperation op(*this);
   TEditContext work = ctx;
   bool deleted = false;
-  if (ctx.SelectionMode == smText && ctx.State.HasSelection()) {
-    work.State = DeleteSelection(ctx, &deleted);
+  if (ctx.SelectionMode == smBlock) {
+    // A block pasted over a selected block takes its place.
+    if (!ctx.State.BlockRect.Empty()) work.State = DeleteSelectionBlock(ctx, &deleted);
+    return InsertBlock(work, text, deleted);
   }
-  if (ctx.SelectionMode == smBlock) return InsertBlock(work, text);
+  // Text put in over a selection stands where the selection began, in virtual space too: the
+  // blanks up to there are found before the selection goes.
+  const bool replacing = ctx.State.HasSelection();
+  const int owed = replacing ? BlanksToInsertAt(ctx, std::min(ctx.State.SelStart, ctx.State.SelEnd)) : 0;
+  if (replacing) work.State = DeleteSelection(ctx, &deleted);
   TCaretState state = CaretInText(work.State);
   if (Count() == 0) ReplaceText(0, 0, u"");
   state.Caret.Y = std::clamp(state.Caret.Y, 0, Count() - 1);
@@ -810,16 +819,18 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
   int length = LineLength(y);
   // As with typing, the blanks up to a caret in virtual space go in with the pasted text, so
   // that its undo takes them away again and puts the caret back there.
-  TTextPos before = ToTextPos({std::min(x, length), y});
-  String padded = String(static_cast<size_t>(std::max(x - length, 0)), u' ') + normalised;
-  int at = LineStartOffset(y) + std::min(x, length);
+  const int blanks = replacing ? owed : BlanksToInsertAt(ctx, {x, y});
+  x = std::min(x, length);
+  TTextPos before = ToTextPos({x, y});
+  String padded = String(static_cast<size_t>(blanks), u' ') + normalised;
+  int at = LineStartOffset(y) + x;
   // Text with a line break put in front of a line moves that line's text down, and its marks go
   // with it.
   int end = ReplaceText(at, at, padded, padded.find(u"\r\n") != String::npos);
   state = CaretAtOffset(state, end);
   auto* record = new TPasteUndo;
   record->UndoText = padded;
-  record->BeforeVirtual = std::max(x - length, 0);
+  record->BeforeVirtual = blanks;
   record->SetBefore(before);
   record->SetAfter(ToTextPos(state.Caret));
   record->Linked = deleted;
@@ -827,7 +838,7 @@ TCaretState TMemoDocument::InsertText(const TEditContext& ctx, const String& tex
   return state;
 }
 
-TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& text) {
+TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& text, bool linked) {
   TCaretState state = ctx.State;
   String normalised = NormaliseInserted(text, ctx.TabSize);
   if (Count() == 0) ReplaceText(0, 0, u"");
@@ -885,6 +896,7 @@ TCaretState TMemoDocument::InsertBlock(const TEditContext& ctx, const String& te
   state.Caret = caretOffset < 0 ? ToDisplayPos(caret) : OffsetToPos(caretOffset);
   state.Collapse();
   record->SetAfter(ToTextPos(state.Caret));
+  record->Linked = linked;
   if (record->Pieces.empty())
     record->Free();
   else
@@ -897,6 +909,8 @@ TCaretState TMemoDocument::InsertTextAt(const TEditContext& ctx, const String& t
   if (Count() == 0) ReplaceText(0, 0, u"");
   TEditContext work = ctx;
   work.SelectionMode = smText;
+  // The place the program names is where the text stands, past the line's end too.
+  work.AutoExpand = true;
   work.State.Caret = {x, y};
   work.State.Collapse();
   return InsertText(work, text);

@@ -294,6 +294,13 @@ TMemoPos TMemoDocument::PlaceInText(TMemoPos pos) const {
   return CharStart(pos);
 }
 
+int TMemoDocument::BlanksToInsertAt(const TEditContext& ctx, TMemoPos place) const {
+  if (Count() == 0 || !ctx.AutoExpand) return 0;
+  const int y = std::clamp(place.Y, 0, Count() - 1);
+  const bool lastRow = !(y + 1 < Count() && IsContinuation(y + 1));
+  return lastRow ? std::max(place.X - LineLength(y), 0) : 0;
+}
+
 TCaretState TMemoDocument::CaretInText(TCaretState state) const {
   if (Count() == 0) return state;
   const bool collapsed = !state.HasSelection();

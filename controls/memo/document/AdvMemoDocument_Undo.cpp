@@ -110,20 +110,20 @@ void TInsertCharUndo::Undo(TEditContext& ctx) {
   }
 }
 
-// Inserts the text at the caret as the replayed keys would, in one step.
+// Inserts the text at the caret as the replayed keys would, in one step. A replay's caret stands
+// in the text (ReplayRecord), so no blank goes in with it.
 static void InsertStored(TMemoDocument& doc, TEditContext& ctx, const String& text, bool markNewLines) {
   TMemoPos caret = ctx.State.Caret;
   caret.Y = std::clamp(caret.Y, 0, std::max(doc.Count() - 1, 0));
-  int length = doc.Count() ? doc.LineLength(caret.Y) : 0;
-  String padded = String(static_cast<size_t>(std::max(caret.X - length, 0)), u' ') + AsStored(text);
+  const String stored = AsStored(text);
   TEditContext at = ctx;
   at.State.Caret = caret;
   at.State.Collapse();
   int offset = doc.PosToOffset(caret.X, caret.Y);
-  at.State = doc.InsertText(at, padded);
+  at.State = doc.InsertText(at, stored);
   ctx.State = at.State;
   if (!markNewLines) return;
-  for (size_t i = padded.find(u"\r\n"); i != String::npos; i = padded.find(u"\r\n", i + 2))
+  for (size_t i = stored.find(u"\r\n"); i != String::npos; i = stored.find(u"\r\n", i + 2))
     doc.SetModifiedState(doc.OffsetToPos(offset + static_cast<int>(i) + 2).Y, 1);
 }
 
@@ -324,6 +324,7 @@ void TBlockUndo::Redo(TEditContext& ctx) { Replay(ctx, IsInsert); }
 
 TAdvUndoList::~TAdvUndoList() {
   for (int i = 0; i < Count(); ++i) Items(i)->Free();
+  for (const THeld& h : FHeld) h.Record->Free();
   TList::Clear();
 }
 
@@ -336,6 +337,52 @@ int TAdvUndoList::Add(TUndo* record) {
     record->Free();
     return -1;
   }
+  if (FHolding) {
+    record->Memo = FMemo;
+    const bool inStep = FStepDepth > 0;
+    FHeld.push_back({record, inStep, inStep && !FHeldStepOpen && FStepRecords == 0});
+    FHeldStepOpen = inStep;
+    return 0;
+  }
+  Place(record);
+  return 0;
+}
+
+void TAdvUndoList::KeepHeld() {
+  FHolding = false;
+  FHeldStepOpen = false;
+  if (FHeld.empty()) return;
+  std::vector<THeld> held;
+  held.swap(FHeld);
+  // Each record joins as it would have when made: inside its step or on its own.
+  const int depth = FStepDepth, records = FStepRecords;
+  for (const THeld& h : held) {
+    FStepDepth = h.InStep ? 1 : 0;
+    if (h.StepStart) FStepRecords = 0;
+    Place(h.Record);
+  }
+  FStepDepth = depth;
+  if (depth == 0) FStepRecords = records;
+}
+
+TCaretState TAdvUndoList::TakeBackHeld(const TEditContext& ctx) {
+  FHolding = false;
+  FHeldStepOpen = false;
+  if (FHeld.empty()) return ctx.State;
+  TMemoDocument::TOperation op(*FMemo);
+  TFlagGuard performing(IsPerforming, true);
+  TEditContext replay = ReplayContext(ctx);
+  std::vector<THeld> held;
+  held.swap(FHeld);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) {
+    ReplayRecord(it->Record, replay, true, false);
+    it->Record->Free();
+  }
+  Changed();
+  return replay.State;
+}
+
+void TAdvUndoList::Place(TUndo* record) {
   // A trim made while something can be redone (the caret moved after an Undo) must not end the
   // Redo: it goes under the undone records, and the next replay takes it back first. It may
   // stand over the limit until then: the records it would push out are still wanted.
@@ -344,7 +391,7 @@ int TAdvUndoList::Add(TUndo* record) {
     record->Memo = FMemo;
     Insert(Pos, record);
     Changed();
-    return 0;
+    return;
   }
   // An edit: the undone records go, and the trims kept for them are ordinary records now. An
   // edit after an Undo is a step of its own: it never joins the step left below the undone one,
@@ -359,7 +406,7 @@ int TAdvUndoList::Add(TUndo* record) {
   if (!afterUndo && Count() > 0 && Items(0)->Merge(record)) {
     record->Free();
     Changed();
-    return -1;
+    return;
   }
   const bool inStep = FStepDepth > 0 && FStepRecords > 0;
   if (inStep) record->Linked = true;
@@ -370,12 +417,11 @@ int TAdvUndoList::Add(TUndo* record) {
   // the limit is kept whole rather than cut, which would leave an Undo that takes back a part.
   while (Count() > FLimit && StepCount() > FLimit) DropOldest();
   Changed();
-  return 0;
 }
 
-bool TAdvUndoList::CanUndo() const { return Pos < Count(); }
+bool TAdvUndoList::CanUndo() const { return Pos < Count() || !FHeld.empty(); }
 
-bool TAdvUndoList::HasSteps() const { return Count() > 0; }
+bool TAdvUndoList::HasSteps() const { return Count() > 0 || !FHeld.empty(); }
 
 int TAdvUndoList::StepCount() const {
   int steps = 0;
@@ -396,6 +442,10 @@ void TAdvUndoList::DropOldest() {
 
 void TAdvUndoList::Clear() {
   for (int i = 0; i < Count(); ++i) Items(i)->Free();
+  for (const THeld& h : FHeld) h.Record->Free();
+  FHeld.clear();
+  FHolding = false;
+  FHeldStepOpen = false;
   TList::Clear();
   Pos = 0;
   FStepRecords = 0;
@@ -501,12 +551,14 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
 }
 
 TCaretState TMemoDocument::Undo(const TEditContext& ctx) {
+  FUndo->KeepHeld();
   if (FUndo->Pos >= FUndo->Count()) return ctx.State;
   TOperation op(*this);
   return FUndo->Undo(ctx);
 }
 
 TCaretState TMemoDocument::Redo(const TEditContext& ctx) {
+  FUndo->KeepHeld();
   if (FUndo->Pos <= 0) return ctx.State;
   TOperation op(*this);
   return FUndo->Redo(ctx);
@@ -515,6 +567,7 @@ TCaretState TMemoDocument::Redo(const TEditContext& ctx) {
 // A trim kept for a redo was linked to the step before it: one Undo takes it back with that step,
 // as it does for one made with nothing to redo.
 TCaretState TAdvUndoList::Undo(const TEditContext& ctx) {
+  KeepHeld();
   if (Pos >= Count()) return ctx.State;
   TEditContext after = ctx;
   after.State = DropKeptForRedo(ctx);
@@ -526,6 +579,7 @@ TCaretState TAdvUndoList::Undo(const TEditContext& ctx) {
 }
 
 TCaretState TAdvUndoList::Redo(const TEditContext& ctx) {
+  KeepHeld();
   if (Pos <= 0) return ctx.State;
   TEditContext after = ctx;
   after.State = DropKeptForRedo(ctx);

@@ -201,6 +201,41 @@ TEST_F(DBAdvMemoTest, AChangePastTheFieldsWidthIsRefusedWhole) {
   EXPECT_EQ(Note(), u"Прв ред\r\nвтор реджab");
 }
 
+// A refused change takes back itself alone: what was typed before it stays one Undo away, and
+// the Undo then gives back the text as it was loaded.
+TEST_F(DBAdvMemoTest, ARefusedChangeKeepsTheUndoHistory) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Refused;
+  } cases[] = {
+      {"a letter", [this] { Chars(u"ж"); }},
+      {"Enter", [this] { Press(VK_RETURN); }},
+      {"a paste", [this] {
+         Clipboard()->SetAsText(u"xyz");
+         memo->PasteFromClipboard();
+       }},
+  };
+  Open();
+  data.FieldByName(u"note")->SetDisplayWidth(34);
+  Focus();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    memo->SetCurY(1);
+    memo->SetCurX(8);
+    Chars(u"жж");
+    ASSERT_EQ(Text(), u"Прв ред\r\nвтор реджж");
+    c.Refused();
+    EXPECT_EQ(Text(), u"Прв ред\r\nвтор реджж");
+    ASSERT_TRUE(memo->CanUndo()) << "the typed letters are still there to undo";
+    memo->Undo();
+    EXPECT_EQ(Text(), u"Прв ред\r\nвтор ред");
+    EXPECT_EQ(memo->CaretState().Caret, (TMemoPos{8, 1}));
+    memo->Redo();
+    EXPECT_EQ(Text(), u"Прв ред\r\nвтор реджж") << "Redo brings back the letters, not the refused change";
+    memo->Undo();
+  }
+}
+
 TEST_F(DBAdvMemoTest, AClickPastTheLineEndEditsNeitherTheTextNorTheRecord) {
   Open();
   Focus();

@@ -30,6 +30,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
+#include "tests/controls/memo/DocumentChecker.h"
 
 namespace memo_test {
 
@@ -214,6 +215,7 @@ class TFoldWalk {
 
   void Check() {
     if (FFailed) return;
+    for (const std::string& fault : DocumentFaults(*M->Document())) return Fail("the document: " + fault);
     // Lines a block changed are shown. (Under word wrap a piece re-wraps its paragraph, and rows
     // further down change with it; the check reads unwrapped lines only.)
     if (!FBefore.empty() && M->WordWrap() == wwNone) {

@@ -91,6 +91,17 @@ TEST_F(MemoCompletion, CtrlSpaceListsTheMatchesAndEnterInsertsTheCallWithItsHint
 
 // An entry that is the word already at the caret changes nothing: no undo step, no change told,
 // the caret at the word's end; an Undo then takes back what was typed before.
+// The program replacing the text closes the list: Enter then puts no entry over the new text.
+TEST_F(MemoCompletion, TheProgramReplacingTheTextClosesTheList) {
+  Start("x := Foo");
+  Press(VK_SPACE, {ssCtrl});
+  ASSERT_TRUE(Open());
+  Memo->Lines()->SetTextFromString(u"this");
+  EXPECT_FALSE(Open());
+  Press(VK_RETURN);
+  EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), "\r\nthis");
+}
+
 TEST_F(MemoCompletion, AnEntryEqualToTheWordThereIsNoStep) {
   Start("x := ");
   Chars(u"Count");

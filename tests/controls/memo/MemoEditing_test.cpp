@@ -86,6 +86,14 @@ TEST(MemoEditing, Operations) {
          return d.InsertText(ctx, u"1\r\n2\r\n3\r\nrest");
        },
        {"a1b", " 2", " 3"}, {1, 0}},
+      {"BlockPasteReplacesTheSelectedBlock", "abcd\r\nefgh",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(3, 1);
+         ctx.SelectionMode = smBlock;
+         ctx.State.BlockRect = {1, 0, 3, 1};
+         return d.InsertText(ctx, u"X\r\nY\r\n");
+       },
+       {"aXd", "eYh"}, {1, 0}},
       {"IndentAndUnindent", "a\r\n b\r\n   c",
        [](TMemoDocument& d) {
          d.IndentLines(At(0, 0), 0, 2, true, 2);
@@ -214,6 +222,20 @@ TEST(MemoUndo, Records) {
          return ctx.State;
        },
        {"ad", "eh"}, {1, 0}},
+      {"BlockPasteOverABlockUndoesInOneStep", "abcd\r\nefgh",
+       [](TMemoDocument& d) {
+         TEditContext ctx = At(3, 1);
+         ctx.SelectionMode = smBlock;
+         ctx.State.BlockRect = {1, 0, 3, 1};
+         ctx.State = d.InsertText(ctx, u"X\r\nY\r\n");
+         EXPECT_EQ(d.Text(), u"aXd\r\neYh");
+         ctx.SelectionMode = smText;
+         ctx.State = d.Undo(ctx);
+         EXPECT_EQ(d.Text(), u"abcd\r\nefgh");
+         EXPECT_FALSE(d.UndoList().CanUndo());
+         return d.Redo(ctx);
+       },
+       {"aXd", "eYh"}, {1, 0}},
       {"UnindentUndoGivesBackWhatEachLineLost", " a\r\n    b",
        [](TMemoDocument& d) {
          TEditContext ctx = At(0, 1);

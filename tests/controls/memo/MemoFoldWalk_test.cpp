@@ -14,6 +14,7 @@
 #include "platform/win/Input.h"
 #include "tests/controls/memo/FoldWalkRun.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
+#include "tests/controls/memo/WalkSeeds.h"
 
 namespace {
 
@@ -62,8 +63,11 @@ class MemoFoldWalk : public TMemoViewTest {
     // walk stops at the first failing seed, whose choices the file then holds).
     if (const char* path = std::getenv("MEMO_FOLD_WALK_RECORD")) std::ofstream(path, std::ios::binary) << FChoices;
   }
-  // A fuzz input replayed as the fuzz target does: each byte one choice, half as many steps.
+  // A fuzz input replayed as the fuzz target does: each byte one choice, half as many steps, in
+  // the styled walk with the gutter read.
   void Replay(const std::string& input) {
+    Pascal->BlockCommentStart = u"/*";
+    Pascal->BlockCommentEnd = u"*/";
     size_t at = 0;
     memo_test::TFoldWalk walk(
         Memo, {[this](uint16_t key, bool ctrl) { PressKey(key, ctrl); }, [](char16_t ch) { InjectChar(ch); }},
@@ -72,6 +76,8 @@ class MemoFoldWalk : public TMemoViewTest {
           return lo + static_cast<unsigned char>(input[at++]) % (hi - lo + 1);
         },
         [&](const std::string& message) { ADD_FAILURE() << message; });
+    walk.Styled();
+    walk.CheckGutter([this] { return GutterNumbers(); });
     walk.Run(static_cast<int>(input.size() / 2) + 1);
   }
   TAdvCustomMemoStyler* Pascal;
@@ -195,8 +201,7 @@ TEST_F(MemoFoldWalk, DeletingTheWrappedRowBelowACollapsedRegionOpensIt) {
 // seeds to walk can be widened for a longer search: MEMO_FOLD_WALK_SEEDS=first-last.
 TEST_F(MemoFoldWalk, KeysAroundCollapsedRegionsAndMarkers) {
   unsigned first = 1, last = 60;
-  if (const char* seeds = std::getenv("MEMO_FOLD_WALK_SEEDS"))
-    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 60;
+  if (!memo_test::ReadSeedRange("MEMO_FOLD_WALK_SEEDS", first, last)) return;
   for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
     Memo->MarkerList()->Markers()->Clear();
     Memo->SetWordWrap(wwNone);
@@ -214,8 +219,7 @@ TEST_F(MemoFoldWalk, CommentsAcrossLinesAroundCollapsedRegions) {
   Pascal->BlockCommentEnd = u"*/";
   Memo->SetSyntaxStyles(Pascal);
   unsigned first = 1, last = 12;
-  if (const char* seeds = std::getenv("MEMO_FOLD_WALK_SEEDS"))
-    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 12;
+  if (!memo_test::ReadSeedRange("MEMO_FOLD_WALK_SEEDS", first, last)) return;
   for (unsigned seed = first; seed <= last && !HasFailure(); ++seed) {
     Memo->MarkerList()->Markers()->Clear();
     Memo->SetWordWrap(wwNone);

@@ -219,6 +219,24 @@ TEST_F(MemoGutter, ContinuationRowsGetNoNumberAndTakeNone) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// The caret on a wrapped paragraph's later row gives the paragraph its number, as on its first.
+TEST_F(MemoGutter, TheCaretOnAWrappedParagraphsLaterRowShowsItsNumber) {
+  for (bool folding : {false, true}) {
+    SCOPED_TRACE(folding ? "folding" : "no folding");
+    Memo->SetRightMargin(10);
+    Memo->SetWordWrap(wwRightMargin);
+    Memo->CodeFolding()->SetEnabled(folding);
+    Memo->Gutter()->SetLineNumberAt(5);
+    SetText("one\r\naaaa bbbb cccc\r\nthree");
+    ASSERT_EQ(Memo->Lines()->Count(), 4);
+    for (int row : {1, 2}) {
+      Memo->GotoLineCol(1, row);
+      PaintGutter();
+      EXPECT_EQ(Texts(), (std::vector<std::string>{"2"})) << "caret on row " << row;
+    }
+  }
+}
+
 // Folding on or off, a wrapped paragraph is one number and the arrow stands on the active
 // line's first row.
 TEST_F(MemoGutter, ContinuationRowsTakeNoNumberAndKeepTheArrowWithFoldingOnOrOff) {
@@ -655,6 +673,12 @@ TEST_F(MemoFold, ABlockEditOverACollapsedRegionOpensItFirst) {
          t.PressKey(VK_DELETE);
        },
        "b\r\n begin\r\nd\r\n end\r\nf"},
+      {"a block the program inserts at the header",
+       [](MemoFold& t) {
+         t.Memo->GotoLineCol(0, 1);
+         t.Memo->InsertText(u"X\r\nY\r\n");
+       },
+       "ab\r\nX  begin\r\nYcd\r\n  end\r\nef"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -671,6 +695,67 @@ TEST_F(MemoFold, ABlockEditOverACollapsedRegionOpensItFirst) {
     EXPECT_TRUE(Memo->Expanded(1)) << "the region the block went through is open";
   }
   Memo->SetSelectionMode(smText);
+}
+
+// Undo and Redo of a block paste into a region collapsed again open the region whose hidden
+// lines they change.
+TEST_F(MemoFold, UndoAndRedoOfABlockPasteOpenTheRegionCollapsedAgain) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  SetText("ab\r\n  begin\r\ncd\r\n  end\r\nef");
+  ASSERT_EQ(Marks(), ". S R R1 .");
+  FocusMemo();
+  Memo->SetExpanded(1, false);
+  Memo->GotoLineCol(0, 0);
+  Memo->SetSelectionMode(smBlock);
+  Clipboard()->SetAsText(u"1\r\n2\r\n3\r\n");
+  PressKey('V', true);
+  const std::string pasted = "1ab\r\n2  begin\r\n3cd\r\n  end\r\nef";
+  ASSERT_EQ(UTF8Encode(Memo->Lines()->Text()), pasted);
+  Memo->SetSelectionMode(smText);
+  for (bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "Undo" : "Redo");
+    Memo->SetExpanded(1, false);
+    ASSERT_FALSE(Memo->Expanded(1));
+    if (undo)
+      Memo->Undo();
+    else
+      Memo->Redo();
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), undo ? "ab\r\n  begin\r\ncd\r\n  end\r\nef" : pasted);
+    EXPECT_TRUE(Memo->Expanded(1)) << "the region whose hidden line changed is open";
+  }
+}
+
+// A comment opened on the last line a collapsed region hides goes on below the fold: the rows
+// there are painted in the comment's colour.
+TEST_F(MemoFold, ACommentOpenedOnAHiddenLastLineIsPaintedBelowTheFold) {
+  Define(u"begin", u"begin", u"end", rtClosed);
+  Pascal->CommentStyle()->TextColor = clRed;
+  Memo->Font()->SetColor(clBlack);
+  SetText("ab\r\n  begin\r\ncd\r\n  end {\r\nWWWW }\r\nWWWW");
+  ASSERT_EQ(Marks(), ". S R R1 . .");
+  Show();
+  // Counts the red pixels the screen shows on a row (painted once, then read).
+  auto redOnRow = [this](int row) {
+    Memo->Invalidate();
+    Form->Repaint();
+    Application->ProcessMessages();
+    TRect window;
+    GetWindowRect(Form->Handle(), &window);
+    TRect cells = Memo->CellRect(0, row);
+    int red = 0;
+    for (int x = cells.Left; x < cells.Left + 4 * Memo->CharWidth(); ++x)
+      for (int y = cells.Top; y < cells.Bottom; ++y) {
+        TPoint screen = Memo->ClientToScreen({x, y});
+        uint32_t rgb = Script().ShownPixel(Form->Handle(), screen.X - window.Left, screen.Y - window.Top) & 0xFFFFFF;
+        if (rgb == 0xFF0000) ++red;
+      }
+    return red;
+  };
+  EXPECT_GT(redOnRow(4), 0) << "open: the comment's second line";
+  EXPECT_EQ(redOnRow(5), 0) << "open: the line after the comment";
+  Memo->SetExpanded(1, false);
+  EXPECT_GT(redOnRow(2), 0) << "collapsed: the comment's second line, the row below the fold";
+  EXPECT_EQ(redOnRow(3), 0) << "collapsed: the line after the comment";
 }
 
 // A memo that may not be edited (a data-aware one whose record cannot be edited) changes

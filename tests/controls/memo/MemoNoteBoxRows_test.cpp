@@ -62,4 +62,25 @@ TEST_F(MemoNoteBoxRows, EveryRowOfAWrappedParagraphReadsWholeInABoxNarrowerThanI
   EXPECT_GT(LongestRow(), cols) << "the rows are cut at the margin again, not at the narrow box";
 }
 
+// A note long enough to need the vertical bar is cut at the columns the bar leaves: the bar
+// covers no row's last letter, whether the text came before the bar or the bar before the text.
+TEST_F(MemoNoteBoxRows, AShownVerticalBarLeavesEveryRowWhole) {
+  Note->SetScrollBars(ssBoth);
+  // A word longer than a row: each row is cut full, at the wrap width itself.
+  String paragraph;
+  for (int i = 0; i < 20; ++i) paragraph += u"Абвгде";
+  String longText;
+  for (int i = 0; i < 8; ++i) longText += (i ? u"\r\n" : u"") + paragraph;
+  for (bool barFirst : {false, true}) {
+    SCOPED_TRACE(barFirst ? "the bar shown before the text" : "the text brings the bar");
+    if (!barFirst) Note->Lines()->SetTextFromString(u"short");
+    Application->ProcessMessages();
+    Note->Lines()->SetTextFromString(longText);
+    Application->ProcessMessages();
+    ASSERT_TRUE(Note->VScrollBar()->Visible());
+    EXPECT_LE(LongestRow(), Note->VisibleCols()) << "a row runs on under the bar";
+    EXPECT_EQ(Note->Document()->ParagraphCount(), 8);
+  }
+}
+
 }  // namespace

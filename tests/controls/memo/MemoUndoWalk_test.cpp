@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/controls/memo/UndoWalkRun.h"
+#include "tests/controls/memo/WalkSeeds.h"
 
 namespace undo_walk_test {
 
@@ -99,8 +100,7 @@ std::vector<int> Shrunk(memo_test::TUndoWalkViews& views, std::vector<int> picks
 enum class TDress { Plain, Styled, Posting, Checked };
 void WalkSeeds(unsigned first, unsigned last, const std::function<int(unsigned)>& limit, bool keysOnly,
                TDress dress = TDress::Plain) {
-  if (const char* seeds = std::getenv("MEMO_UNDO_WALK_SEEDS"))
-    if (std::sscanf(seeds, "%u-%u", &first, &last) != 2) first = 1, last = 900;
+  if (!memo_test::ReadSeedRange("MEMO_UNDO_WALK_SEEDS", first, last)) return;
   const bool all = std::getenv("MEMO_UNDO_WALK_ALL") != nullptr;
   const bool shrink = std::getenv("MEMO_UNDO_WALK_SHRINK") != nullptr;
   constexpr int kSteps = 40;
@@ -272,8 +272,7 @@ TEST(MemoUndoWalk, APaddingFollowsItsLineWhenAPastedBreakPushesItDown) {
 }
 
 // A document holding a text, its caret put by a click (AutoExpand on, as in the memo), and the
-// replays the tests below check: each text is the whole text, a caret's padding too, unless the
-// test asks for the text a user sees.
+// replays the tests below check, each against the whole text.
 struct TClicked {
   TClicked(const String& text, TMemoPos click) {
     Doc.Lines()->SetTextFromString(text);
@@ -284,7 +283,9 @@ struct TClicked {
     Ctx.State.Caret = at;
     Ctx.State.Collapse();
   }
-  String Shown() const { return Visible ? Doc.Text() : Doc.Text(); }
+  // The document holds no blank a click made, so the text is what a person sees, every blank
+  // in it typed.
+  String Shown() const { return Doc.Text(); }
   // One Undo gives `undone`, the Redo after it `redone`.
   void ExpectUndoAndRedo(const String& undone, const String& redone) {
     Ctx.State = Doc.Undo(Ctx);
@@ -297,7 +298,6 @@ struct TClicked {
   void ExpectSavedAndReplayed(const String& saved, const String& first) {
     Doc.TrimAllLineEnds();
     EXPECT_EQ(Doc.Text(), saved) << "the save";
-    Visible = true;
     ExpectUndoAllAndRedoAll(first, saved);
   }
   // Undoing everything gives `first`, redoing everything `last`.
@@ -309,7 +309,6 @@ struct TClicked {
   }
   TMemoDocument Doc;
   TEditContext Ctx;
-  bool Visible = false;
 };
 
 TEST(MemoUndoWalk, ACharacterOverwrittenInFrontOfAPaddingIsUndoneWithThePadding) {
@@ -404,7 +403,6 @@ TEST(MemoUndoWalk, ASelectionDeletedAroundAClicksPaddingGivesTheSameTextAfterIts
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TClicked t(c.Text, c.Click);
-    t.Visible = true;
     t.Ctx.State = t.Doc.PlaceCaret(t.Ctx, c.Caret.X, c.Caret.Y);
     t.Ctx.State.Collapse();
     t.Ctx.State.SelStart = c.SelStart;

@@ -2,6 +2,7 @@
 // area and scroll bars, the context menu, block keyword matching, and two memos showing one
 // document.
 #include <algorithm>
+#include <functional>
 
 #include "platform/ui/Clipbrd.h"
 #include "platform/win/Clipboard.h"
@@ -362,6 +363,41 @@ TEST_F(MemoView, AMemoShowingAnothersTextOutlivesIt) {
   other->Lines()->Add(u"после");
   Show();
   EXPECT_FALSE(PaintedRows(PaintLog(other), other).empty());
+}
+
+// Lines the program puts in or takes out above a block selection move the block with its text:
+// Delete then takes what was selected, not what came onto the block's old lines.
+TEST_F(MemoView, AProgramsLinesAboveABlockMoveTheBlock) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TStrings*)> Change;
+    const char* After;
+  } cases[] = {
+      {"a line inserted above", [](TStrings* lines) { lines->Insert(0, u"new"); },
+       "new\r\nline 0\r\nline 1\r\nine 2\r\nine 3\r\nline 4"},
+      {"a line deleted above", [](TStrings* lines) { lines->Delete(0); },
+       "line 1\r\nine 2\r\nine 3\r\nline 4"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->SetSelectionMode(smText);
+    SetLines(5);
+    Show();
+    Memo->SetFocus();
+    Memo->SetSelectionMode(smBlock);
+    Memo->GotoLineCol(0, 2);
+    PressKey(VK_HOME);  // the block is drawn from the caret's place
+    InjectKey(VK_SHIFT, true);
+    PressKey(VK_DOWN);
+    PressKey(VK_RIGHT);
+    InjectKey(VK_SHIFT, false);
+    ASSERT_EQ(Memo->BlockRect().Top, 2);
+    ASSERT_EQ(Memo->BlockRect().Bottom, 3);
+    c.Change(Memo->Lines());
+    PressKey(VK_DELETE);
+    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.After);
+  }
+  Memo->SetSelectionMode(smText);
 }
 
 }  // namespace

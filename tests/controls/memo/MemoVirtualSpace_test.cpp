@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/memo/AdvMemoSource.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/memo/MemoViewTestSupport.h"
 
@@ -167,6 +168,79 @@ TEST_F(MemoVirtualSpace, UndoOfTypingInVirtualSpaceTakesItsBlanksAndKeepsTheCare
   Memo->Redo();
   EXPECT_EQ(Text(), "ab   xy\r\ncd");
   EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{7, 0}));
+}
+
+// Every path that puts text in at the caret takes the same rule: in virtual space (AutoExpand,
+// a paragraph's last row) the blanks up to the caret go in with the text, anywhere else past the
+// line's end the text goes in at the end. Each case leaves the caret where the rule is tested.
+TEST_F(MemoVirtualSpace, EveryInsertPathPutsItsTextWhereTheCaretStands) {
+  struct TCase {
+    const char* Name;
+    bool AutoExpand;
+    std::function<void(MemoVirtualSpace&)> Steps;
+    const char* After;
+  } cases[] = {
+      {"typing over a selection from virtual space onto the next line keeps the blanks", true,
+       [](MemoVirtualSpace& t) {
+         t.ClickCell(5, 0);
+         InjectKey(VK_SHIFT, true);
+         TRect r = t.Memo->CellRect(1, 1);
+         ClickAt(t.Memo->ClientToScreen({r.Left + 1, r.Top + 3}));
+         InjectKey(VK_SHIFT, false);
+         Application->ProcessMessages();
+         t.TypeText("X");
+       },
+       "ab   Xd"},
+      {"a paste over such a selection keeps them too", true,
+       [](MemoVirtualSpace& t) {
+         t.Memo->SetSelection({5, 0}, {1, 1});
+         Clipboard()->SetAsText(u"X");
+         t.Memo->PasteFromClipboard();
+       },
+       "ab   Xd"},
+      {"a wider memo leaves the caret in virtual space", true,
+       [](MemoVirtualSpace& t) {
+         t.ClickCell(5, 0);
+         t.Memo->SetBounds(t.Memo->Left(), t.Memo->Top(), t.Memo->Width() + 40, t.Memo->Height());
+         t.TypeText("X");
+       },
+       "ab   X\r\ncd"},
+      {"the gutter hidden leaves the caret in virtual space", true,
+       [](MemoVirtualSpace& t) {
+         t.ClickCell(5, 0);
+         t.Memo->Gutter()->SetVisible(false);
+         t.TypeText("X");
+       },
+       "ab   X\r\ncd"},
+      {"without AutoExpand a paste after the program shortened the line goes at its end", false,
+       [](MemoVirtualSpace& t) {
+         t.Memo->Lines()->SetStrings(0, u"abcdef");
+         t.Memo->GotoLineCol(6, 0);
+         t.Memo->Lines()->SetStrings(0, u"ab");
+         Clipboard()->SetAsText(u"X");
+         t.Memo->PasteFromClipboard();
+       },
+       "abX\r\ncd"},
+      {"without AutoExpand a key after the program shortened the line goes at its end", false,
+       [](MemoVirtualSpace& t) {
+         t.Memo->Lines()->SetStrings(0, u"abcdef");
+         t.Memo->GotoLineCol(6, 0);
+         t.Memo->Lines()->SetStrings(0, u"ab");
+         t.TypeText("X");
+       },
+       "abX\r\ncd"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->AutoExpand = c.AutoExpand;
+    SetText("ab\r\ncd");
+    Memo->GotoLineCol(0, 0);
+    c.Steps(*this);
+    EXPECT_EQ(Text(), c.After);
+    for (int i = 0; i < 20 && Memo->CanUndo(); ++i) Memo->Undo();
+    EXPECT_EQ(Text(), "ab\r\ncd") << "Undo walks back to the text as it was";
+  }
+  Memo->AutoExpand = true;
 }
 
 }  // namespace
