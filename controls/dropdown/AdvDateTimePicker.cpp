@@ -130,6 +130,12 @@ void TAdvDateTimePicker::SetDateTime(TDateTime value) {
   ShowValueInTimePicker();
 }
 
+void TAdvDateTimePicker::ShowStoredDateTime(TDateTime value) {
+  ShowUnbounded(JoinDayAndTime(WholeDay(value), WholeSeconds(value)));
+  if (FKind == TAdvDateTimeKind::dkDateTime && !FTimePicker) CreateTimePicker();
+  ShowValueInTimePicker();
+}
+
 void TAdvDateTimePicker::SetDate(TDateTime value) {
   SetDateTime(JoinDayAndTime(WholeDay(value), WholeSeconds(DateTime())));
 }

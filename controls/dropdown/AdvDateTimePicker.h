@@ -115,6 +115,8 @@ class TAdvDateTimePicker : public TCustomDateTimePicker,
   void Loaded() override;
   void CreateWnd() override;
   void Paint() override;
+  // A stored value shown as it is, outside MinDate and MaxDate too (with its time part).
+  void ShowStoredDateTime(TDateTime value);
   // A value set from code (or the box cleared) enables or disables the attached time picker.
   bool MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag) override;
   void CreateTimePicker();

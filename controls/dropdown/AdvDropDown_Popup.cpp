@@ -115,8 +115,11 @@ void TDropDownForm::WMActivate(TMessage& message) {
   HWND top = OwnerTopWindow();
   FHandingOver = top && other && other != top;
   if (FHandingOver) SendMessage(top, WM_NCACTIVATE, 0, message.LParam);
+  // A box that came over the form (it disabled the form first) is nothing the person chose:
+  // whatever the popup shows goes back, as Esc would have it.
+  const bool boxCame = top && !IsWindowEnabled(top);
   if (FOwnerDropDown)
-    FOwnerDropDown->HideDropDown(DeactivateCancels);
+    FOwnerDropDown->HideDropDown(DeactivateCancels || boxCame);
   else
     Hide();
   FHandingOver = false;

@@ -68,9 +68,16 @@ void TDropForm::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case WM_ACTIVATE:
       TForm::Dispatch(message);
-      // Another window took the activation: the drop-down closes with the choice made so far.
-      if (LOWORD(message.WParam) == WA_INACTIVE && Visible() && Ready && FCombo)
-        FCombo->CloseFromOutside();
+      // Another window took the activation: the drop-down closes with the choice made so far;
+      // under a box that came over the form (it disabled the form first) with none, as Esc.
+      if (LOWORD(message.WParam) == WA_INACTIVE && Visible() && Ready && FCombo &&
+          FCombo->DroppedDown()) {
+        TCustomForm* form = GetParentForm(FCombo);
+        if (form && form->HandleAllocated() && !IsWindowEnabled(form->Handle()))
+          FCombo->CancelLookupDropDown();
+        else
+          FCombo->CloseFromOutside();
+      }
       return;
     case WM_NCHITTEST: {
       TForm::Dispatch(message);

@@ -87,8 +87,8 @@ void ZAraDEZiraVeraZozodi::DataChange() {
         if (ShowCheckbox()) SetChecked(false);
         FNullFlag = true;
       } else {
-        const TDateTime value = field->AsDateTime();
-        TAdvDateTimePicker::SetDateTime(value);
+        // As stored, also outside MinDate and MaxDate: the range bounds what is typed or picked.
+        ShowStoredDateTime(field->AsDateTime());
         FNullFlag = false;
         ReportChange(DateTime());
       }

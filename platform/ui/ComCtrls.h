@@ -233,6 +233,9 @@ class TDateTimePicker : public TCustomControl {
   virtual void CloseUp();
   // DTM_SETSYSTEMTIME's work: a value (GDT_VALID) or no value (GDT_NONE); false when refused.
   virtual bool MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag);
+  // A value kept elsewhere (a stored record's) shown as it is: MinDate and MaxDate bound what
+  // the user types or picks, never what was stored.
+  void ShowUnbounded(TDateTime value);
   // Sends a DTN_* notification to the parent (or straight back to the picker without one).
   LRESULT Notify(NMHDR& header);
   // Whether the last digit typed completed its field (two digits, four for a year, or one that
@@ -288,6 +291,7 @@ class TDateTimePicker : public TCustomControl {
   String FFormat;
   TDateTime FMinDate = 0;
   TDateTime FMaxDate = 0;
+  bool FUnbounded = false;  // while ShowUnbounded sets the value
   bool FShowCheckbox = false;
   bool FChecked = true;
   bool FParseInput = false;

@@ -77,6 +77,18 @@ void TDateTimePicker::SetDateTime(TDateTime value) {
   MsgSetDateTime(st, GDT_VALID);
 }
 
+void TDateTimePicker::ShowUnbounded(TDateTime value) {
+  SYSTEMTIME st = DateTimeToSystemTime(value);
+  FUnbounded = true;
+  try {
+    MsgSetDateTime(st, GDT_VALID);
+  } catch (...) {
+    FUnbounded = false;
+    throw;
+  }
+  FUnbounded = false;
+}
+
 void TDateTimePicker::SetDate(TDateTime value) { SetDateTime(OnDay(WholeDay(value))); }
 
 void TDateTimePicker::SetTime(TDateTime value) {
@@ -125,7 +137,7 @@ bool TDateTimePicker::MsgSetDateTime(const SYSTEMTIME& value, LRESULT flag) {
   }
   TDateTime converted;
   if (flag != GDT_VALID || !TrySystemTimeToDateTime(value, converted)) return false;
-  FDateTime = Bounded(converted);
+  FDateTime = FUnbounded ? converted : Bounded(converted);
   FTypedDay = 0;
   FChecked = true;
   FEmpty = false;

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Screen.h"
+#include "platform/win/WindowStyles.h"
 
 bool TCustomForm::CloseQuery() {
   bool canClose = true;
@@ -54,14 +55,28 @@ void TCustomForm::CloseModal() {
   }
 }
 
+namespace {
+
+// The window itself, or for a drop-down, menu or hint the form it pops up over.
+HWND FormBeneath(HWND window) {
+  while (window && IsPopupStyle(static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE)),
+                                static_cast<DWORD>(GetWindowLongPtr(window, GWL_EXSTYLE))))
+    window = GetWindow(window, GW_OWNER);
+  return window;
+}
+
+}  // namespace
+
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || !Enabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
     throw EInvalidOperation(u"Cannot make a visible window modal");
   if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE);
   ReleaseCapture();
   FFormState << fsModal;
-  HWND activeBefore = GetActiveWindow();
-  // The window that was active owns the modal form, so the form stays above it.
+  HWND activeBefore = FormBeneath(GetActiveWindow());
+  // The form that was active owns the modal form, so the form stays above it. Never a popup
+  // open over it: the popup closes as the modal form takes the activation, and would take the
+  // modal form with it.
   HWND own = Handle();
   if (activeBefore && activeBefore != own) SetWindowLongPtr(own, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(activeBefore));
   std::vector<HWND> disabled = DisableTaskWindows(own);

@@ -67,6 +67,10 @@ class TBackEnd {
   // window layer (Input.h) or the clock has reached the deadline (a Now() value; UINT64_MAX when
   // no timer waits).
   virtual void WaitForInput(uint64_t deadline) = 0;
+  // Called before a timer's tick is handed out: input that arrived meanwhile is fed to the window
+  // layer without waiting, so a timer that is always due (its handler outlasts its interval)
+  // never holds the keys and the mouse back.
+  virtual void PollInput() {}
   // The pointer shape to show.
   virtual void SetCursorShape(HCURSOR cursor) = 0;
   // An audible warning (a click on a disabled window, MessageBeep).

@@ -48,13 +48,16 @@ HWND MakeDragWindow() {
 
 class TDragLoop {
  public:
-  TDragLoop(IDataObject* data, IDropSource* source, DWORD okEffects)
-      : FData(data), FSource(source), FOkEffects(okEffects) {}
+  TDragLoop(IDataObject* data, IDropSource* source, DWORD okEffects, HWND window)
+      : FData(data), FSource(source), FOkEffects(okEffects), FWindow(window) {}
 
   HRESULT Run(DWORD* effect) {
     GetCursorPos(&FPos);
     Track(KeyStateFlags());
     for (;;) {
+      // Something took the mouse from the drag (a box a timer raised, answered meanwhile): the
+      // drag is over, and nothing is dropped.
+      if (GetCapture() != FWindow) return Cancel(effect);
       MSG msg;
       if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         WaitMessage();
@@ -76,14 +79,20 @@ class TDragLoop {
       }
       DWORD keys = KeyStateFlags();
       HRESULT answer = FSource->QueryContinueDrag(escape, keys);
-      if (answer == DRAGDROP_S_DROP) return Drop(keys, effect);
       if (answer == DRAGDROP_S_CANCEL) return Cancel(effect);
+      // The target is the one under the pointer where the drag ends, even when the pointer got
+      // there without a move.
+      if (answer == DRAGDROP_S_DROP) {
+        if (FPos != FTracked) Track(keys);
+        return Drop(keys, effect);
+      }
       Track(keys);
     }
   }
 
  private:
   void Track(DWORD keys) {
+    FTracked = FPos;
     IDropTarget* target = TargetAt(FPos);
     DWORD allowed = FOkEffects;
     if (target != FTarget) {
@@ -130,6 +139,8 @@ class TDragLoop {
   IDropTarget* FTarget = nullptr;
   DWORD FEffect = DROPEFFECT_NONE;
   TPoint FPos;
+  TPoint FTracked;
+  HWND FWindow;
 };
 
 }  // namespace
@@ -211,5 +222,5 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
       WindowSystem().Dragging = false;
     }
   } end{data, source, dragWindow};
-  return TDragLoop(data, source, okEffects).Run(effect);
+  return TDragLoop(data, source, okEffects, dragWindow).Run(effect);
 }

@@ -70,6 +70,7 @@ bool THeadlessBackEnd::OpenUrl(const String& url) {
 }
 
 void THeadlessBackEnd::Then(std::function<void()> step) {
+  if (FSteps.empty()) FFrontCame = FNow;
   FSteps.push_back({std::move(step), 0});
 }
 
@@ -81,10 +82,27 @@ void THeadlessBackEnd::MoveClock(uint64_t deadline) {
   // never goes back.
   uint64_t next = deadline > FNow ? std::min(deadline, FAdvanceTarget) : FAdvanceTarget;
   FNow = std::max(FNow, next);
-  if (FNow >= FAdvanceTarget) {
-    FAdvancing = false;
-    FSteps.pop_front();
-  }
+  if (FNow >= FAdvanceTarget) EndAdvance(FAdvanceTarget);
+}
+
+void THeadlessBackEnd::EndAdvance(uint64_t at) {
+  FAdvancing = false;
+  FSteps.pop_front();
+  FFrontCame = at;
+}
+
+void THeadlessBackEnd::RunFrontStep() {
+  std::function<void()> action = std::move(FSteps.front().Action);
+  FSteps.pop_front();
+  FFrontCame = FNow;
+  action();
+}
+
+void THeadlessBackEnd::PollInput() {
+  // A sleeping handler may carry the clock past the end of a step that lets time pass.
+  if (FAdvancing && FNow >= FAdvanceTarget) EndAdvance(FAdvanceTarget);
+  if (FAdvancing || FSteps.empty() || !FSteps.front().Action || FNow <= FFrontCame) return;
+  RunFrontStep();
 }
 
 void THeadlessBackEnd::WaitForInput(uint64_t deadline) {
@@ -101,9 +119,7 @@ void THeadlessBackEnd::WaitForInput(uint64_t deadline) {
     MoveClock(deadline);
     return;
   }
-  std::function<void()> action = std::move(step.Action);
-  FSteps.pop_front();
-  action();
+  RunFrontStep();
 }
 
 void THeadlessBackEnd::RunScript() {

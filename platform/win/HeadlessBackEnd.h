@@ -35,6 +35,7 @@ class THeadlessBackEnd : public TBackEnd {
   uint64_t Now() override { return FNow; }
   void SleepFor(uint32_t milliseconds) { FNow += milliseconds; }
   void WaitForInput(uint64_t deadline) override;
+  void PollInput() override;
   void SetCursorShape(HCURSOR cursor) override { FCursorShape = cursor; }
   void Beep() override { ++FBeeps; }
   bool OpenUrl(const String& url) override;
@@ -44,7 +45,8 @@ class THeadlessBackEnd : public TBackEnd {
   THeadlessPeer& Peer() { return FPeer; }
 
   // --- The script ---
-  // A step that runs when a loop next waits.
+  // A step that runs when a loop next waits, or before the next timer tick once the clock has
+  // gone on past the moment it came (a slow handler slept meanwhile): input comes before ticks.
   void Then(std::function<void()> step);
   // A step that lets time pass: the clock moves to each timer's due time in turn, so a timer
   // fires at its exact time, with the messages it causes handled before time goes on.
@@ -71,11 +73,15 @@ class THeadlessBackEnd : public TBackEnd {
     uint64_t Advance = 0;
   };
   void MoveClock(uint64_t deadline);
+  void EndAdvance(uint64_t at);
+  void RunFrontStep();
 
   uint64_t FNow = StartTime;
   std::deque<TStep> FSteps;
   bool FAdvancing = false;
   uint64_t FAdvanceTarget = 0;
+  // When the step at the front came: the time the step before it ended.
+  uint64_t FFrontCame = StartTime;
   HCURSOR FCursorShape = nullptr;
   int FBeeps = 0;
   std::vector<String> FOpenedUrls;

@@ -86,12 +86,22 @@ bool PeekMessage(MSG* msg, HWND filter, UINT first, UINT last, UINT removeFlags)
   bool remove = (removeFlags & PM_REMOVE) != 0;
   MSG found;
   // Input that reaches no window may post a message (WM_MOUSELEAVE): look at the posted ones again.
-  bool got = TakePosted(found, filter, first, last, remove) ||
-             TakeQuit(found, first, last, remove) ||
-             TakeInputMessage(found, filter, first, last, remove) ||
-             TakePosted(found, filter, first, last, remove) ||
-             (InRange(WM_PAINT, first, last) && TakePaintMessage(found, filter, remove)) ||
-             (InRange(WM_TIMER, first, last) && TakeTimerMessage(found, filter, remove));
+  auto takeAnyButTimer = [&] {
+    return TakePosted(found, filter, first, last, remove) ||
+           TakeQuit(found, first, last, remove) ||
+           TakeInputMessage(found, filter, first, last, remove) ||
+           TakePosted(found, filter, first, last, remove) ||
+           (InRange(WM_PAINT, first, last) && TakePaintMessage(found, filter, remove));
+  };
+  bool got = takeAnyButTimer();
+  if (!got && InRange(WM_TIMER, first, last) && NextTimerDue() <= system.Now()) {
+    // A tick is the last thing handed out: input that came while the loop was busy goes first.
+    if (first == 0 && last == 0) {
+      system.BackEnd().PollInput();
+      got = takeAnyButTimer();
+    }
+    got = got || TakeTimerMessage(found, filter, remove);
+  }
   if (!got) return false;
   if (remove) {
     system.MessageTime = found.time;

@@ -43,6 +43,13 @@ constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
+// Drop-downs, menus and hints: a window of the program that pops up over a form for a moment,
+// never one a person works in. The screen shows it unframed, and no box belongs to it.
+constexpr bool IsPopupStyle(DWORD style, DWORD exStyle) {
+  return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION &&
+         (exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
+}
+
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 constexpr UINT CS_DBLCLKS = 0x0008;

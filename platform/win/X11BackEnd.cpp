@@ -379,21 +379,39 @@ std::unique_ptr<TNativeWindow> TX11BackEnd::CreateNativeWindow(HWND window,
 
 uint64_t TX11BackEnd::Now() { return GetTickCount64(); }
 
+void TX11BackEnd::FeedPendingEvents() {
+  TX11Connection& x = *FX;
+  SyncClipboardOut(x);
+  SyncFocus(x);
+  SyncPopupGrab(x);
+  while (XPending(x.Dpy)) {
+    XEvent event;
+    XNextEvent(x.Dpy, &event);
+    Dispatch(x, event);
+  }
+  // The caret's blink turns it on or off on the screen; no message is involved.
+  CaretChanged();
+  XFlush(x.Dpy);
+}
+
+void TX11BackEnd::PollInput() {
+  // A handler the events reach may run a loop of its own: the events it finds are its own.
+  if (FFeeding) return;
+  FFeeding = true;
+  try {
+    FeedPendingEvents();
+  } catch (...) {
+    FFeeding = false;
+    throw;
+  }
+  FFeeding = false;
+}
+
 void TX11BackEnd::WaitForInput(uint64_t deadline) {
   TX11Connection& x = *FX;
   x.Fed = false;
   for (;;) {
-    SyncClipboardOut(x);
-    SyncFocus(x);
-    SyncPopupGrab(x);
-    while (XPending(x.Dpy)) {
-      XEvent event;
-      XNextEvent(x.Dpy, &event);
-      Dispatch(x, event);
-    }
-    // The caret's blink turns it on or off on the screen; no message is involved.
-    CaretChanged();
-    XFlush(x.Dpy);
+    FeedPendingEvents();
     if (x.Fed || InputPending() || PostedMessageWaits()) return;
     uint64_t now = Now();
     if (now >= deadline) return;

@@ -26,6 +26,7 @@ class TX11BackEnd : public TBackEnd {
   std::unique_ptr<TNativeWindow> CreateNativeWindow(HWND window, const TRect& screenRect) override;
   uint64_t Now() override;
   void WaitForInput(uint64_t deadline) override;
+  void PollInput() override;
   void SetCursorShape(HCURSOR cursor) override;
   void Beep() override;
   bool OpenUrl(const String& url) override;
@@ -40,5 +41,9 @@ class TX11BackEnd : public TBackEnd {
   bool OwnsClipboardSelection() const;
 
  private:
+  // Everything the server has sent so far goes to the window layer; nothing waits.
+  void FeedPendingEvents();
+
   std::unique_ptr<TX11Connection> FX;
+  bool FFeeding = false;
 };

@@ -31,10 +31,7 @@ TWindow* LayerWindow(HWND handle) {
 
 // Drop-downs, menus and hints: shown at once where the program puts them, never framed or
 // focused by the window manager.
-bool IsPopup(const TWindow* window) {
-  return (window->Style & WS_POPUP) && (window->Style & WS_CAPTION) != WS_CAPTION &&
-         (window->ExStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
-}
+bool IsPopup(const TWindow* window) { return IsPopupStyle(window->Style, window->ExStyle); }
 
 }  // namespace
 

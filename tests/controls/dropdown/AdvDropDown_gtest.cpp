@@ -6,6 +6,9 @@
 #include "controls/dropdown/AdvDropDown.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
 #include "tests/platform/rtl/FormatSettingsFixture.h"
 #include "tests/support/X11Gui.h"
 
@@ -351,6 +354,68 @@ TEST_F(DropDownGui, TheDateTimePickerInMacedonian) {
   cairo_surface_destroy(shot);
   ASSERT_NE(both->TimePicker(), nullptr);
   EXPECT_TRUE(both->TimePicker()->Visible());
+}
+
+// A box a timer raises while the popup is open, on the server: the popup goes from the screen
+// (closed, cancelled), the box is the form's and takes the click that answers it, and the form
+// is enabled again after it. A second timer looks and answers from inside the box's own loop.
+TEST_F(DropDownGui, ABoxFromATimerClosesTheOpenPopupAndReturns) {
+  TForm* form = MakeForm(Bounds(60, 60, 420, 260));
+  TListDropDown* dropDown = MakeDropDown(form);
+  std::vector<std::string> events;
+  dropDown->OnDropUp = [&](TObject*, bool cancelled) {
+    events.push_back(cancelled ? "dropup(1)" : "dropup(0)");
+  };
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+  ClickArrow(form, dropDown);
+  ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
+  const Window popup = PopupWindow(dropDown);
+
+  auto* look = new TTimer(form);
+  look->SetEnabled(false);
+  look->SetInterval(300);
+  bool popupShownUnderBox = true;
+  HWND boxOwner = nullptr;
+  look->SetOnTimer([&](TObject*) {
+    look->SetEnabled(false);
+    auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm());
+    if (!box) return ADD_FAILURE() << "no box is active";
+    boxOwner = GetWindow(box->Handle(), GW_OWNER);
+    Sync(Test);
+    popupShownUnderBox = Viewable(popup);
+    // The screen over the form's client area, the box beside it on the screen's middle.
+    PumpBriefly();
+    const TPoint origin = RootPointOf(form, form, {0, 0});
+    cairo_surface_t* shot = Screenshot(Test, RootWindowOf(Test), ScreenshotPath("dropdown-box-over-popup.png"),
+                                       Bounds(origin.X, origin.Y, form->ClientWidth(), form->ClientHeight()));
+    EXPECT_NE(shot, nullptr);
+    if (shot) {
+      // The popup's white list lay below the edit: the form shows there again.
+      const TPoint below = RootPointOf(form, dropDown, {20, dropDown->Height() + 40});
+      EXPECT_EQ(PixelAt(shot, below.X - origin.X, below.Y - origin.Y), Rgb(form->Color()))
+          << "the popup's list still shows";
+      cairo_surface_destroy(shot);
+    }
+    TMessageButton* ok = box->ButtonFor(mrOk);
+    ClickAt(RootPointOf(box, ok, {ok->Width() / 2, ok->Height() / 2}));
+  });
+  auto* keepAlive = new TTimer(form);
+  keepAlive->SetInterval(200);
+  keepAlive->SetOnTimer([&](TObject*) {
+    keepAlive->SetEnabled(false);
+    events.push_back("box");
+    look->SetEnabled(true);
+    MessageDlg(u"Врската со базата е прекината.", mtError, {mbOK});
+    events.push_back("answered");
+  });
+  ASSERT_TRUE(PumpUntil([&] { return events.size() >= 3 && events.back() == "answered"; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"box", "dropup(1)", "answered"}));
+  EXPECT_FALSE(popupShownUnderBox) << "the popup stayed on the screen over the box";
+  EXPECT_EQ(boxOwner, form->Handle());
+  EXPECT_FALSE(dropDown->DroppedDown());
+  EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+  EXPECT_EQ(Application->ModalLevel(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/db/Fields.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
 #include "platform/win/WinApi.h"
 #include "tests/controls/edit/LookupTestSupport.h"
 
@@ -1090,6 +1091,43 @@ TEST_F(LookupCombo, EveryLabelSettingReachesTheLabel) {
   EXPECT_TRUE(label->Enabled());
   Combo->SetLabelAlwaysEnabled(false);
   EXPECT_FALSE(label->Enabled());
+}
+
+// The keep-alive box comes from a timer while a person's list is open: the list closes under
+// the box without a choice, the box is the form's, it is answered and returns, and the form
+// and the combo are usable again; the record keeps its key.
+TEST_F(LookupCombo, ABoxFromATimerWhileTheListIsOpenReturnsAndTheListCloses) {
+  MakeCombo();
+  auto* timer = new TTimer(Form);
+  timer->SetInterval(90000);
+  HWND boxOwner = nullptr;
+  timer->SetOnTimer([&](TObject*) {
+    timer->SetEnabled(false);
+    Note("box");
+    MessageDlg(u"Врската со базата е прекината.", mtError, {mbOK});
+    Note("answered");
+  });
+  Focus(Combo);
+  Script().Then([this] { Click(Combo->Button()); });
+  Script().Then([this] { ASSERT_TRUE(Combo->DroppedDown()); });
+  Script().AdvanceBy(90000);
+  Script().Then([&] {
+    EXPECT_FALSE(Combo->DroppedDown()) << "under the box";
+    ASSERT_NE(Screen->ActiveCustomForm(), nullptr);
+    boxOwner = GetWindow(Screen->ActiveCustomForm()->Handle(), GW_OWNER);
+  });
+  AnswerDialog(mrOk);
+  RunScript();
+  EXPECT_EQ(Events, (std::vector<std::string>{"box", "answered"}));
+  EXPECT_EQ(boxOwner, Form->Handle());
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(Application->ModalLevel(), 0);
+  EXPECT_EQ(ClientId(), u"3");
+  // The combo opens again.
+  Script().Then([this] { Click(Combo->Button()); });
+  RunScript();
+  EXPECT_TRUE(Combo->DroppedDown());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "controls/edit/AdvEdDD.h"
 #include "platform/rtl/UnicodeText.h"
+#include "platform/ui/Timer.h"
 #include "platform/win/Clipboard.h"
 #include "tests/controls/edit/AdvEditTestSupport.h"
 
@@ -252,6 +253,58 @@ TEST_F(DragTest, AWindowMadeAgainStillTakesDrops) {
   DropForeign(data, Other->ClientToScreen({100, 12}));
   data->Release();
   EXPECT_EQ(Other->Text(), u"после");
+}
+
+// A drag of the selection that something else interrupts ends as nothing: a box a timer raises
+// (answered, then the pointer goes on over the other edit), or a button released away from every
+// target with no move before it. Nothing lands and the dragged text stays.
+TEST_F(DragTest, ADragInterruptedByABoxOrReleasedOffTheTargetsDropsNothing) {
+  for (const char* interruption : {"a box from a timer", "a release off the targets"}) {
+    SCOPED_TRACE(interruption);
+    const bool box = std::strcmp(interruption, "a box from a timer") == 0;
+    Edit->SetText(u"abcdef");
+    Other->SetText(u"xyz");
+    Focus(Edit);
+    Select(Edit, 1, 4);
+    const TPoint from = AtChar(Edit, 2);
+    const TPoint over = AtChar(Other, 1);
+    const TPoint off = Form->ClientToScreen({Form->ClientWidth() - 10, Form->ClientHeight() - 10});
+    auto* timer = new TTimer(Form);
+    timer->SetEnabled(box);
+    timer->SetInterval(60000);
+    timer->SetOnTimer([&](TObject*) {
+      timer->SetEnabled(false);
+      Note("box");
+      MessageDlg(u"Врската со базата е прекината.", mtError, {mbOK});
+      Note("answered");
+    });
+    Script().Then([=] {
+      InjectMouseMove(from);
+      InjectMouseButton(TMouseButtonId::Left, true, from);
+      InjectMouseMove({from.X + 6, from.Y});
+    });
+    Script().Then([=] { InjectMouseMove(over); });
+    if (box) {
+      Script().AdvanceBy(60000);
+      AnswerDialog(mrOk);
+      Script().Then([=] {
+        InjectMouseMove({over.X + 2, over.Y});
+        InjectMouseMove(over);
+        InjectMouseButton(TMouseButtonId::Left, false, over);
+      });
+    } else {
+      Script().Then([=] { InjectMouseButton(TMouseButtonId::Left, false, off); });
+    }
+    RunScript();
+    EXPECT_EQ(Other->Text(), u"xyz");
+    EXPECT_EQ(Edit->Text(), u"abcdef");
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+    if (box) {
+      EXPECT_EQ(Events, (std::vector<std::string>{"box", "answered"}));
+    }
+    delete timer;
+  }
 }
 
 }  // namespace

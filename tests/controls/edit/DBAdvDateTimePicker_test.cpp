@@ -3,6 +3,7 @@
 // and a cleared box post NULL, a changed date keeps the field's time of day, Esc restores the
 // field, and OnChange fires once per value.
 #include "controls/edit/DBAdvDateTimePicker.h"
+#include "controls/edit/DBAdvEd.h"
 
 #include <functional>
 #include <utility>
@@ -170,6 +171,31 @@ TEST_P(DBDatePicker, AMinimumDateStillShowsNullEmpty) {
   EXPECT_NO_THROW(Payments.Append());
   EXPECT_TRUE(Picker->Empty()) << "a new row shows no date";
   Payments.Cancel();
+}
+
+// A stored date outside MinDate and MaxDate is shown as stored, and the edit bound after the
+// picker follows the record too; the range bounds only what the person types, and a post of the
+// untouched record keeps the stored date.
+TEST_P(DBDatePicker, AStoredDateOutsideTheRangeShowsAsStored) {
+  auto* note = new TDBAdvEdit(Form);
+  note->SetParent(Form);
+  note->SetBounds(160, 200, 200, 24);
+  note->SetDataSource(&Source);
+  note->SetDataField(u"note");
+  Payments.Next();
+  Picker->SetMinDate(EncodeDate(2024, 4, 1));
+  Picker->SetMaxDate(EncodeDate(2024, 12, 31));
+  EXPECT_NO_THROW(Payments.First());
+  EXPECT_EQ(Picker->Text(), u"05.03.2024");
+  EXPECT_EQ(note->Text(), u"прва") << "the controls bound after the picker follow the record";
+  Payments.Edit();
+  Payments.Post();
+  EXPECT_EQ(Date()->AsDateTime(), kMarch5At10);
+  Focus(Picker);
+  PressKey(VK_UP);
+  EXPECT_EQ(Picker->Text(), u"01.04.2024") << "what is typed stays in the range";
+  Payments.Post();
+  EXPECT_EQ(WholeDay(Date()->AsDateTime()), EncodeDate(2024, 4, 1));
 }
 
 TEST_P(DBDatePicker, EscRestoresTheStoredDate) {

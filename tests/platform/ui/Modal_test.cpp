@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Timer.h"
 #include "platform/win/NonClient.h"
+#include "platform/win/WindowStyles.h"
 #include "tests/support/UiTestSupport.h"
 
 namespace {
@@ -179,6 +181,80 @@ TEST_F(ModalTest, AnErrorOfAHandlerAsTheModalFormGoesReachesTheCaller) {
       mainForm->Hide();
     }
   }
+}
+
+// A drop-down list as the library makes one: a borderless tool window over the form that holds
+// it, which closes and frees itself once another window takes the activation.
+class TPopupList : public TForm {
+ public:
+  TPopupList(TComponent* owner, TCustomForm* over) : TForm(owner), FOver(over) {
+    SetBorderStyle(bsNone);
+    SetBounds(120, 160, 180, 120);
+  }
+  bool* Gone = nullptr;
+  ~TPopupList() override {
+    if (Gone) *Gone = true;
+  }
+
+ protected:
+  void CreateParams(TCreateParams& params) override {
+    TForm::CreateParams(params);
+    params.ExStyle |= WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    params.WndParent = FOver->Handle();
+  }
+  void Dispatch(TMessage& message) override {
+    TForm::Dispatch(message);
+    if (message.Msg == WM_ACTIVATE && LOWORD(message.WParam) == WA_INACTIVE && !FReleased) {
+      FReleased = true;
+      Hide();
+      Release();
+    }
+  }
+
+ private:
+  TCustomForm* FOver;
+  bool FReleased = false;
+};
+
+// A box a timer raises while a drop-down list has the activation belongs to the form beneath the
+// list: the list closes as the box comes, the box stays, is answered and returns, and every
+// window is enabled again after it.
+TEST_F(ModalTest, ABoxFromATimerOverAnOpenPopupBelongsToTheFormAndReturns) {
+  TForm* mainForm;
+  Application->CreateForm(mainForm);
+  mainForm->SetBounds(100, 100, 500, 350);
+  mainForm->Show();
+  bool listGone = false;
+  auto* list = new TPopupList(mainForm, mainForm);
+  list->Gone = &listGone;
+  HWND boxOwner = nullptr;
+  auto* timer = new TTimer(mainForm);
+  timer->SetInterval(90000);
+  timer->SetOnTimer([&](TObject*) {
+    timer->SetEnabled(false);
+    Note("box");
+    MessageDlg(u"Врската со базата е прекината.", mtError, {mbOK});
+    Note("answered");
+  });
+  Script().Then([&] {
+    list->Show();
+    SetActiveWindow(list->Handle());  // as a list focusing its grid takes the activation
+    ASSERT_EQ(GetActiveWindow(), list->Handle());
+  });
+  Script().AdvanceBy(90000);
+  Script().Then([&] {
+    ASSERT_NE(Screen->ActiveCustomForm(), nullptr);
+    boxOwner = GetWindow(Screen->ActiveCustomForm()->Handle(), GW_OWNER);
+    EXPECT_TRUE(listGone) << "the list closed under the box";
+  });
+  AnswerDialog(mrOk);
+  RunScript();
+  EXPECT_EQ(Events, (std::vector<std::string>{"box", "answered"}));
+  EXPECT_EQ(boxOwner, mainForm->Handle());
+  EXPECT_TRUE(listGone);
+  EXPECT_TRUE(IsWindowEnabled(mainForm->Handle()));
+  EXPECT_EQ(GetActiveWindow(), mainForm->Handle());
+  EXPECT_EQ(Application->ModalLevel(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/TickCount.h"
 #include "tests/support/UiTestSupport.h"
 
 namespace {
@@ -93,6 +94,33 @@ TEST_F(TimerTest, AnAbortInAHandlerIsSilent) {
   RunScript();
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(Dialogs.empty());
+}
+
+// A handler that outlasts its interval (15 ms on a 10 ms timer, as the grid's auto-scroll or a
+// glide may) keeps its timer due for ever: a key and a click that came meanwhile are served
+// before the next tick, since a timer's tick is the last thing the loop hands out.
+TEST_F(TimerTest, InputThatCameDuringASlowTickIsServedBeforeTheNextTick) {
+  auto* edit = new uitest::TTestEdit(MainForm);
+  edit->SetParent(MainForm);
+  edit->SetFocus();
+  int ticks = 0;
+  int ticksAtKey = -1;
+  int ticksAtClick = -1;
+  edit->OnKeyPress = [&](TObject*, char16_t&) { ticksAtKey = ticks; };
+  edit->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ticksAtClick = ticks; };
+  Timer->SetInterval(10);
+  Timer->SetOnTimer([&](TObject*) {
+    ++ticks;
+    Sleep(15);
+    if (ticks == 200) Timer->SetEnabled(false);  // ends the test where the ticks starve the keys
+  });
+  Script().AdvanceBy(10);
+  Script().Then([] { Key('A'); });
+  Script().Then([&] { Click(edit); });
+  RunScript();
+  EXPECT_EQ(ticksAtKey, 1) << "the key waited for the ticks";
+  EXPECT_EQ(ticksAtClick, 2) << "the click waited for the ticks";
+  EXPECT_EQ(edit->Typed, u"a");
 }
 
 }  // namespace
