@@ -135,10 +135,18 @@ bool TCustomMyDataSetService::OpenNext() {
   try {
     if (dataSet->Prepared()) DatabaseError(u"Cannot OpenNext if statement is Prepared");
     if (dataSet->FetchAll()) DatabaseError(u"OpenNext is not compatible with FetchAll = True");
-    dataSet->Close();
-    dataSet->UnPrepare();
     TLxRecordSet* rs = dataSet->IRecordSet();
     RTL_ASSERT(rs != nullptr, u"FIRecordSet must be setted to this time");
+    // The close keeps the batch's next result for the open below; any other close gives it up.
+    rs->SetProp(pcOpenNext, true);
+    try {
+      dataSet->Close();
+      dataSet->UnPrepare();
+    } catch (...) {
+      rs->SetProp(pcOpenNext, false);
+      throw;
+    }
+    rs->SetProp(pcOpenNext, false);
     Variant moreResults;
     more = rs->GetProp(pcMoreResults, moreResults) && moreResults.AsBoolean();
     if (more) {

@@ -253,12 +253,6 @@ void TMySQLCommand::Execute(int) {
   }
 }
 
-void TMySQLCommand::ReadAndFreeResult() {
-  TMySQLAPI* api = FConnection->API();
-  PMYSQL_RES result = api->mysql_use_result(FConnection->Handle());
-  if (result != nullptr) api->mysql_free_result(result);
-}
-
 void TMySQLCommand::ExecuteText() {
   RTL_ASSERT(FConnection != nullptr && FConnection->Handle() != nullptr, u"Not connected");
   TMySQLAPI* api = FConnection->API();
@@ -278,13 +272,8 @@ void TMySQLCommand::ExecuteText() {
   FRowsAffected = GetAffectedRows();
 
   if (!FRequestResultSet) {
-    ReadAndFreeResult();
-    if (FConnection->IsClient41()) {
-      int status;
-      while ((status = api->mysql_next_result(con)) == 0) ReadAndFreeResult();
-      // A later statement of the text failed: its error is the one to report.
-      if (status > 0) CheckErrno();
-    }
+    // Every reply of the text is read off; a later statement that failed gives the error.
+    if (api->DiscardReply(con, nullptr) != 0) CheckErrno();
     return;
   }
   if (FOpenNext) return;

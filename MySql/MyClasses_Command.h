@@ -155,7 +155,6 @@ class TMySQLCommand : public TLxCommand {
   bool NativeHasMarker();
   // The text to send changed: what was derived from it is made again when next needed.
   void ForgetNativeText();
-  void ReadAndFreeResult();
   AnsiString ToBytes(const String& text) const;
 
   TMySQLConnection* FConnection = nullptr;

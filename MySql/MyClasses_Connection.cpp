@@ -228,23 +228,7 @@ void TMySQLConnection::ExecSQL(const String& text) {
 }
 
 void TMySQLConnection::DiscardResults() {
-  for (;;) {
-    if (FAPI->mysql_field_count(FHandle) > 0) {
-      PMYSQL_RES result = FAPI->mysql_use_result(FHandle);
-      if (!result) CheckErrno(OwnerComponent());
-      if (result) {
-        while (FAPI->FetchRow(result)) {
-        }
-        int error = FAPI->mysql_errno(FHandle);
-        FAPI->mysql_free_result(result);
-        if (error != 0) RaiseError(OwnerComponent());
-      }
-    }
-    if (!FAPI->mysql_more_results(FHandle)) return;
-    int next = FAPI->mysql_next_result(FHandle);
-    if (next > 0) RaiseError(OwnerComponent());
-    if (next < 0) return;
-  }
+  if (FAPI->DiscardReply(FHandle, nullptr) != 0) RaiseError(OwnerComponent());
 }
 
 // The first row of a statement run on the session, one text per column; a NULL reads as

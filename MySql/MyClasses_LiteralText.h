@@ -270,16 +270,47 @@ inline DateTimeParts DecodeParts(TDateTime value) {
   return {year, month, day, hour, minute, second, msec};
 }
 
+// The parts of a date-time with its fraction of a second in microseconds where the number holds
+// one (below 2^16 days either side of day zero, as the record store keeps them): the time of day
+// is rounded once to the microsecond, and a time rounded up to midnight belongs to the next day,
+// the one nearer zero before day zero. Beyond, the fraction is DecodeParts's milliseconds.
+inline DateTimeParts DecodePartsMicros(TDateTime value, uint32_t& micros) {
+  constexpr int64_t kMicrosInDay = int64_t{86400000000};
+  if (!(std::fabs(value) < 65536.0)) {
+    const DateTimeParts parts = DecodeParts(value);
+    micros = parts.msec * 1000;
+    return parts;
+  }
+  auto day = static_cast<int64_t>(std::trunc(value));
+  int64_t time = std::llround(std::fabs(value - static_cast<double>(day)) *
+                              static_cast<double>(kMicrosInDay));
+  if (time >= kMicrosInDay) {
+    time = 0;
+    day += 1;
+  }
+  DateTimeParts parts;
+  if (day + DateDelta > 0) CivilDateOf(static_cast<uint32_t>(day + DateDelta), parts);
+  micros = static_cast<uint32_t>(time % 1000000);
+  parts.msec = micros / 1000;
+  const auto seconds = static_cast<uint32_t>(time / 1000000);
+  const uint32_t minutes = seconds / 60;
+  parts.second = seconds - 60 * minutes;
+  parts.hour = minutes / 60;
+  parts.minute = minutes - 60 * parts.hour;
+  return parts;
+}
+
 // The room of a date-time literal: a year of up to five digits (the decoder keeps 16 bits) and
-// the milliseconds.
-constexpr size_t kDateTimeRoom = 28;
+// six fraction digits.
+constexpr size_t kDateTimeRoom = 31;
 
 // Writes 'yyyy-mm-dd' or 'yyyy-mm-dd hh:nn:ss' of the value, decoded as the invariant
-// FormatDateTime decodes it; a year past 9999 keeps all five digits. A time of day with
-// milliseconds has them after the seconds (".zzz"), so that a column with fractions gets them and
-// a row is found by them. Returns the end.
+// FormatDateTime decodes it; a year past 9999 keeps all five digits. A time of day with a fraction
+// has it after the seconds, three digits for whole milliseconds and six for microseconds, so that
+// a column with fractions gets them and a row is found by them. Returns the end.
 inline char* PutDateTime(char* p, TDateTime value, bool withTime) {
-  const DateTimeParts t = DecodeParts(value);
+  uint32_t micros = 0;
+  const DateTimeParts t = withTime ? DecodePartsMicros(value, micros) : DecodeParts(value);
   *p++ = '\'';
   unsigned year = t.year;
   if (year > 9999) {
@@ -302,15 +333,21 @@ inline char* PutDateTime(char* p, TDateTime value, bool withTime) {
   PutTwoDigits(p + 14, t.minute);
   p[16] = ':';
   PutTwoDigits(p + 17, t.second);
-  if (t.msec == 0) {
+  if (micros == 0) {
     p[19] = '\'';
     return p + 20;
   }
   p[19] = '.';
-  p[20] = static_cast<char>('0' + t.msec / 100);
-  PutTwoDigits(p + 21, t.msec % 100);
-  p[23] = '\'';
-  return p + 24;
+  p[20] = static_cast<char>('0' + micros / 100000);
+  PutTwoDigits(p + 21, micros / 1000 % 100);
+  if (micros % 1000 == 0) {
+    p[23] = '\'';
+    return p + 24;
+  }
+  p[23] = static_cast<char>('0' + micros / 100 % 10);
+  PutTwoDigits(p + 24, micros % 100);
+  p[26] = '\'';
+  return p + 27;
 }
 
 }  // namespace literal_text

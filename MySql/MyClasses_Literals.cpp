@@ -9,6 +9,7 @@
 #include "Common/DBAccess_HotCast.h"
 #include "Common/MemData_Blob.h"
 #include "MySql/MyClasses_LiteralText.h"
+#include "MySql/MyClasses_TimeMicros.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/RtlMath.h"
@@ -251,24 +252,36 @@ void AppendDateTime(AnsiString& out, TDateTime value, bool withTime) {
   out.append(text, PutDateTime(text, value, withTime));
 }
 
-// A time as hours (not limited to 23), minutes and seconds, and milliseconds where it has them;
-// negative times keep their sign.
+// A time as hours (not limited to 23), minutes and seconds, and its fraction where it has one:
+// milliseconds, or microseconds where they are not whole milliseconds; negative times keep their
+// sign.
 void AppendTime(AnsiString& out, const Variant& value) {
-  int64_t msecs = Round(VarToDateTime(value) * static_cast<double>(MSecsPerDay));
+  const double days = VarToDateTime(value);
+  // Microseconds where the number holds them, whole milliseconds beyond 2^16 days.
+  const bool micro = std::fabs(days) < 65536.0;
+  const int64_t perSecond = micro ? 1000000 : 1000;
+  int64_t units = micro ? std::llround(days * kMicrosPerDay)
+                        : Round(days * static_cast<double>(MSecsPerDay));
   out += '\'';
-  if (msecs < 0) {
+  if (units < 0) {
     out += '-';
-    msecs = -msecs;
+    units = -units;
   }
-  const int64_t total = msecs / 1000;
+  const int64_t total = units / perSecond;
   AppendDecimal(out, total / 3600);
   out += ':';
   AppendDigits(out, static_cast<int>(total / 60 % 60), 2);
   out += ':';
   AppendDigits(out, static_cast<int>(total % 60), 2);
-  if (msecs % 1000 != 0) {
+  int fraction = static_cast<int>(units % perSecond);
+  int digits = micro ? 6 : 3;
+  if (micro && fraction % 1000 == 0) {
+    fraction /= 1000;
+    digits = 3;
+  }
+  if (fraction != 0) {
     out += '.';
-    AppendDigits(out, static_cast<int>(msecs % 1000), 3);
+    AppendDigits(out, fraction, digits);
   }
   out += '\'';
 }

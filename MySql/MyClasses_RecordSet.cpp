@@ -228,10 +228,7 @@ void TMySQLRecordset::InternalOpen() {
   try {
     TLxRecordSet::InternalOpen();
   } catch (...) {
-    try {
-      CloseResult(false, true);
-    } catch (const std::exception&) {
-    }
+    GiveUpResults();
     throw;
   }
 }
@@ -251,7 +248,9 @@ void TMySQLRecordset::InternalClose() {
   };
   {
     Finish finish{*this};
-    if (FetchAllFlag())
+    // The batch's next result is kept only for the dataset that moves on to it (OpenNext): any
+    // other close gives the rest of the batch up, or it would hold the session.
+    if (FetchAllFlag() || !FMyCommand->OpenNext())
       CloseAllResults();
     else
       CloseResult(true, true);
@@ -292,10 +291,7 @@ void TMySQLRecordset::ExecCommand() {
     if (!FetchAllFlag() && FCreateConnection) UseFetchConnection();
     TLxRecordSet::ExecCommand();
   } catch (...) {
-    try {
-      CloseResult(false, true);
-    } catch (const std::exception&) {
-    }
+    GiveUpResults();
     ReleaseFetchConnection(false);
     throw;
   }
@@ -411,6 +407,28 @@ void TMySQLRecordset::CloseResult(bool readNext, bool drain) {
     throw;
   }
   if (FResultsState != rsMoreResults) ReleaseFetchConnection(FFetchConnectionKilled);
+}
+
+void TMySQLRecordset::GiveUpResults() {
+  try {
+    CloseResult(false, true);
+  } catch (const std::exception&) {
+  }
+  PMYSQL_RES next = FNextResult;
+  FNextResult = nullptr;
+  const bool owed = next != nullptr || FResultsState == rsMoreResults;
+  FResultsState = rsNoMoreResults;
+  TMySQLConnection* con = Connection();
+  if (owed && con && con->API() && con->Handle()) {
+    try {
+      con->API()->DiscardReply(con->Handle(), next);
+    } catch (const std::exception&) {
+    }
+  }
+  try {
+    ReleaseFetchConnection(FFetchConnectionKilled);
+  } catch (const std::exception&) {
+  }
 }
 
 void TMySQLRecordset::CloseAllResults() {

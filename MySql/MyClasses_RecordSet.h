@@ -94,6 +94,11 @@ class TMySQLRecordset : public TLxRecordSet {
   // readNext, opens the batch's next result into NextResult.
   void CloseResult(bool readNext, bool drain);
   void CloseAllResults();
+  // The exit of every failure and early end of a batch: the result being read is given up as
+  // CloseResult gives it up, then the batch's further results, opened or not, are read off
+  // through the call table's DiscardReply, so that the session takes the next statement.
+  // Raises nothing: the failure that led here is the one to report.
+  void GiveUpResults();
   void UseFetchConnection();
   void ReleaseFetchConnection(bool killed);
   void DescribeFields(PMYSQL_RES result);

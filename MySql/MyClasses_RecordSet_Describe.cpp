@@ -192,25 +192,18 @@ void TMySQLRecordset::DescribeWithoutRows() {
     result = api->mysql_use_result(handle);
     checkServer([&] { CheckErrno(); });
   }
-  struct DiscardResults {
+  // Whatever the describe leaves of the reply is read off, also when describing fails.
+  struct DiscardReply {
     TMySQLAPI* api;
     PMYSQL_CON handle;
     PMYSQL_RES result;
-    bool client41;
-    ~DiscardResults() {
-      for (;;) {
-        if (result) {
-          while (api->FetchRow(result)) {
-          }
-          api->mysql_free_result(result);
-          result = nullptr;
-        }
-        if (!client41 || !api->mysql_more_results(handle) || api->mysql_next_result(handle) != 0)
-          return;
-        result = api->mysql_use_result(handle);
+    ~DiscardReply() {
+      try {
+        api->DiscardReply(handle, result);
+      } catch (const std::exception&) {
       }
     }
-  } discard{api, handle, result, IsClient41()};
+  } discard{api, handle, result};
   if (result != nullptr) DescribeFields(result);
   report.End();
 }

@@ -72,12 +72,9 @@ bool TMySQLRecordset::Fetch(bool fetchBack) {
     }
     // The rows read before the failure stay.
     if (block != nullptr) InitFetchedItems(block, count, fetchBack);
-    // The statement's remaining rows are read off through the binds, which point into the bind
-    // buffer: it goes only after them.
-    try {
-      CloseResult(false, false);
-    } catch (const std::exception&) {
-    }
+    // The statement's remaining rows, and the batch's further results, are read off through the
+    // binds, which point into the bind buffer: it goes only after them.
+    GiveUpResults();
     FreeBindBuffer();
     FFetchEnded = true;
     DoAfterFetch();

@@ -71,6 +71,23 @@ int64_t TMySQLAPI::mysql_stmt_affected_rows(PMYSQL_STMT) { AbstractError(); }
 bool TMySQLAPI::mysql_more_results(PMYSQL_CON) { AbstractError(); }
 int TMySQLAPI::mysql_next_result(PMYSQL_CON) { AbstractError(); }
 
+int TMySQLAPI::DiscardReply(PMYSQL_CON con, PMYSQL_RES result) {
+  for (;;) {
+    if (result == nullptr && mysql_field_count(con) > 0) result = mysql_use_result(con);
+    if (result != nullptr) {
+      while (FetchRow(result) != nullptr) {
+      }
+      const int error = mysql_errno(con);
+      mysql_free_result(result);
+      result = nullptr;
+      if (error != 0) return error;
+    }
+    if (!mysql_more_results(con)) return 0;
+    const int next = mysql_next_result(con);
+    if (next != 0) return next > 0 ? next : 0;
+  }
+}
+
 int TMySQLAPI::StmtFetchRow(PMYSQL_STMT, PMYSQL_ROW&) { AbstractError(); }
 int TMySQLAPI::StmtExecuteParams(PMYSQL_STMT, TParamDescs&, bool) { AbstractError(); }
 void TMySQLAPI::StmtFetchLengths(PMYSQL_ROW, TLenArr&) { AbstractError(); }

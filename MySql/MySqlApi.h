@@ -177,6 +177,11 @@ class TMySQLAPI {
   virtual bool mysql_more_results(PMYSQL_CON con);
   // 0 the next result is ready, -1 no more results, above 0 an error number.
   virtual int mysql_next_result(PMYSQL_CON con);
+  // Gives up the rest of the last command's reply: the given result (may be nil) is read off and
+  // freed, then every result still announced after it, so that the next command's reply is the
+  // next one read. 0, or the number of the error that ended the reply (kept on the handle as
+  // mysql_errno reports it). Every reader that stops before a reply's end leaves through here.
+  virtual int DiscardReply(PMYSQL_CON con, PMYSQL_RES result);
 
   // The status flags of the session's latest reply, when the back end keeps them.
   virtual std::optional<uint16_t> ServerStatus(PMYSQL_CON con) {

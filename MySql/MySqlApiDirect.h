@@ -77,6 +77,9 @@ class TMySQLAPIDirect : public TMySQLAPI {
   std::optional<uint16_t> ServerStatus(PMYSQL_CON con) override;
   // 2014 while rows are unread.
   int mysql_next_result(PMYSQL_CON con) override;
+  // Through the session's one exit (TMySqlSession::DiscardReply): the rows are skipped, not
+  // located. A result of someone else's being read on the session is not touched (2014).
+  int DiscardReply(PMYSQL_CON con, PMYSQL_RES result) override;
 
   // Prepared statements: a statement handle is a TMySqlStmt on the session. The slots that can
   // fail keep the error on the statement, where mysql_stmt_errno and mysql_stmt_error read it.

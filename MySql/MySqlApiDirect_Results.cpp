@@ -45,9 +45,7 @@ EMySqlException OutOfSync(uint8_t state) {
   return EMySqlException::CreateMsg(CR_COMMANDS_OUT_OF_SYNC, u"mysql.status = " + IntToStr(state));
 }
 
-bool MoreResults(const TMySqlSession* session) {
-  return (session->ServerStatus() & MYSERVER_MORE_RESULTS_EXIST) != 0;
-}
+bool MoreResults(const TMySqlSession* session) { return session->MoreResultsOwed(); }
 
 }  // namespace
 
@@ -149,8 +147,9 @@ PMYSQL_ROW TMySQLAPIDirect::mysql_fetch_row(PMYSQL_RES handle) {
     DecodingServerBytes([&] { fetched = result->Fetch(binds); });
     return fetched ? binds : nullptr;
   } catch (const EMySqlException& e) {
+    // The reply state says what is still owed: an error packet ended the reply, a cut stream
+    // owes nothing, and rows after a row the client refused are still there for the free.
     session->SetError(e.ErrorCode(), e.Message());
-    if (!MoreResults(session)) session->SetResultState(TMySqlSession::ResultIdle);
     return nullptr;
   }
 }
@@ -176,6 +175,32 @@ int TMySQLAPIDirect::mysql_next_result(PMYSQL_CON con) {
     }
   });
   return error != 0 ? error : answer;
+}
+
+int TMySQLAPIDirect::DiscardReply(PMYSQL_CON con, PMYSQL_RES handle) {
+  TMySqlSession* session = SessionOfHandle(con);
+  if (handle == nullptr && session->CurrentResult() != nullptr) {
+    EMySqlException e = OutOfSync(session->ResultState());
+    session->SetError(e.ErrorCode(), e.Message());
+    return e.ErrorCode();
+  }
+  int error = 0;
+  if (handle != nullptr) {
+    TMySqlResultSet* result = Result(handle);
+    error = Trap(session, [&] {
+      struct Free {
+        TMySqlSession* session;
+        TMySqlResultSet* result;
+        ~Free() {
+          if (session->CurrentResult() == result) session->SetCurrentResult(nullptr);
+          delete result;
+        }
+      } free{session, result};
+      result->Close();  // its unread rows are skipped through the session
+    });
+  }
+  if (error == 0) error = Trap(session, [&] { session->DiscardReply(); });
+  return error;
 }
 
 void TMySQLAPIDirect::GetFieldInfo(PMYSQL_RES handle, int column, TMYSQL_FIELD& field,

@@ -33,6 +33,7 @@ void TMySqlNet::SetVio(std::unique_ptr<TLxVio> vio) {
     old->Close();
   }
   FVio = std::move(vio);
+  FCut = false;
   // A new transport is a new byte stream: numbering starts again, uncompressed, with nothing queued.
   FPacketNumber = 0;
   FCompPacketNumber = 0;
@@ -51,16 +52,42 @@ void TMySqlNet::Close() {
   vio->Close();
 }
 
+// A cut stream is never read or written again: the wait for what would follow it would only
+// end in a second time-out, and what it brought could be the middle of any packet.
+[[noreturn]] void TMySqlNet::RaiseCut() const {
+  throw EMySqlException::CreateMsg(CR_LOST_CONNECTION, u"The connection broke off earlier");
+}
+
 void TMySqlNet::ReadExact(uint8_t* buffer, int32_t offset, int32_t count) {
   if (!FVio) throw EMySqlException(CR_LOST_CONNECTION);
-  if (FVio->Read(buffer, offset, count) < count)
+  if (FCut) RaiseCut();
+  int32_t n = 0;
+  try {
+    n = FVio->Read(buffer, offset, count);
+  } catch (...) {
+    FCut = true;  // a transport's own failure (a tunnel, an application's handler) cuts it too
+    throw;
+  }
+  if (n < count) {
+    FCut = true;
     throw EMySqlException::CreateMsg(CR_LOST_CONNECTION, FVio->LastError());
+  }
 }
 
 void TMySqlNet::WriteExact(const uint8_t* buffer, int32_t offset, int32_t count) {
   if (!FVio) throw EMySqlException(CR_LOST_CONNECTION);
-  if (FVio->Write(buffer, offset, count) < count)
+  if (FCut) RaiseCut();
+  int32_t n = 0;
+  try {
+    n = FVio->Write(buffer, offset, count);
+  } catch (...) {
+    FCut = true;
+    throw;
+  }
+  if (n < count) {
+    FCut = true;
     throw EMySqlException::CreateMsg(CR_LOST_CONNECTION, FVio->LastError());
+  }
 }
 
 // --- building packets ----------------------------------------------------------------------------

@@ -40,8 +40,13 @@ class TMySqlNet {
   // Empties both buffers; closes and frees the transport (also when closing raises).
   void Close();
   // Moves exactly count bytes or raises EMySqlException 2013 with the transport's LastError.
+  // Either failure cuts the stream (see Cut).
   void ReadExact(uint8_t* buffer, int32_t offset, int32_t count);
   void WriteExact(const uint8_t* buffer, int32_t offset, int32_t count);
+  // Whether the byte stream broke off: a read or a write came short, failed or timed out, or a
+  // packet came out of order. Nothing read from it after that could be trusted to start where a
+  // packet starts, so the session sends and reads nothing more on it. A new transport is whole.
+  bool Cut() const { return FCut; }
 
   bool Compress() const { return FCompress; }
   void SetCompress(bool on) { FCompress = on; }
@@ -131,7 +136,8 @@ class TMySqlNet {
   void Put(const uint8_t* buffer, int32_t& offset, int32_t count, int32_t headerLength);
   void ReadPayload(uint8_t* destination, int32_t offset, int32_t count);
   void ReceiveFrame();
-  void CheckPacketSize(int64_t length) const;
+  void CheckPacketSize(int64_t length);
+  [[noreturn]] void RaiseCut() const;
   // The frame scratch with room for n bytes. It only grows (until the next command gives a huge
   // one back): growing a vector clears the new bytes, which every frame would pay again.
   uint8_t* FrameRoom(size_t n) {
@@ -145,6 +151,7 @@ class TMySqlNet {
   uint8_t FPacketNumber = 0;
   uint8_t FCompPacketNumber = 0;
   bool FCompress = false;
+  bool FCut = false;
   int64_t FMaxAllowedPacket = DefaultMaxAllowedPacket;
   TBytes FFrame;  // scratch for a frame going out or coming in
 };

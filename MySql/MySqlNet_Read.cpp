@@ -32,8 +32,12 @@ int64_t NextPiece(int64_t base, int64_t done, int64_t count) {
 
 }  // namespace
 
-void TMySqlNet::CheckPacketSize(int64_t length) const {
-  if (length > FMaxAllowedPacket) throw EMySqlException(CR_PACKET_TOO_LARGE);
+void TMySqlNet::CheckPacketSize(int64_t length) {
+  // The refused packet stays unread: the stream no longer starts where a packet starts.
+  if (length > FMaxAllowedPacket) {
+    FCut = true;
+    throw EMySqlException(CR_PACKET_TOO_LARGE);
+  }
 }
 
 // --- headers and frames --------------------------------------------------------------------------
@@ -46,7 +50,10 @@ int32_t TMySqlNet::ReceiveHeader() {
   if (!FCompress) {
     uint8_t expected = FPacketNumber++;
     FCompPacketNumber = FPacketNumber;
-    if (h.Sequence != expected) RaiseOutOfOrder(u"ReceiveHeader", h.Sequence, expected);
+    if (h.Sequence != expected) {
+      FCut = true;  // a packet of some other reply: where this one stands is unknown
+      RaiseOutOfOrder(u"ReceiveHeader", h.Sequence, expected);
+    }
   }
   return static_cast<int32_t>(h.Length);
 }
@@ -60,13 +67,18 @@ void TMySqlNet::ReceiveFrame() {
     TFrameHeader h = DecodeFrameHeader(header);
     uint8_t expected = FPacketNumber++;
     FCompPacketNumber = FPacketNumber;
-    if (h.Sequence != expected) RaiseOutOfOrder(u"ReceiveCompHeader", h.Sequence, expected);
+    if (h.Sequence != expected) {
+      FCut = true;
+      RaiseOutOfOrder(u"ReceiveCompHeader", h.Sequence, expected);
+    }
 
     int64_t queued = FQueue.Length();
     int64_t adds = h.Uncompressed > 0 ? h.Uncompressed : h.Length;
     // A run of full frames carries at most one logical packet and the frame it ends in.
-    if (queued + adds > FMaxAllowedPacket + MaxPacketSize)
+    if (queued + adds > FMaxAllowedPacket + MaxPacketSize) {
+      FCut = true;
       throw EMySqlException(CR_PACKET_TOO_LARGE);
+    }
     if (h.Uncompressed == 0) {
       for (int64_t done = 0; done < h.Length;) {
         int64_t piece = NextPiece(queued, done, h.Length);
@@ -76,8 +88,10 @@ void TMySqlNet::ReceiveFrame() {
         done += piece;
       }
     } else {
-      if (static_cast<int64_t>(h.Uncompressed) > static_cast<int64_t>(h.Length) * MaxInflateRatio + 64)
+      if (static_cast<int64_t>(h.Uncompressed) > static_cast<int64_t>(h.Length) * MaxInflateRatio + 64) {
+        FCut = true;
         throw EMySqlException(ER_FRAME_NOT_INFLATED);
+      }
       for (int64_t done = 0; done < h.Length;) {
         int64_t piece = NextPiece(0, done, h.Length);
         ReadExact(FrameRoom(static_cast<size_t>(done + piece)), static_cast<int32_t>(done),
@@ -93,7 +107,10 @@ void TMySqlNet::ReceiveFrame() {
       } catch (const Exception&) {
         ok = false;
       }
-      if (!ok) throw EMySqlException(ER_FRAME_NOT_INFLATED);
+      if (!ok) {
+        FCut = true;
+        throw EMySqlException(ER_FRAME_NOT_INFLATED);
+      }
     }
     if (h.Length != static_cast<uint32_t>(MaxPacketSize)) break;
   }
@@ -149,7 +166,10 @@ void TMySqlNet::ReceiveBuffer(TBytes& bytes) {
     text += UTF8ToString(std::to_string(n));
     RTL_ASSERT(false, text);
   }
-  if (n == MaxPacketSize) throw ArgumentException(u"Cannot retrieve huge data in FetchAll mode");
+  if (n == MaxPacketSize) {
+    FCut = true;  // the packet is left unread
+    throw ArgumentException(u"Cannot retrieve huge data in FetchAll mode");
+  }
   bytes.clear();
   for (int64_t done = 0; done < n;) {
     int64_t piece = NextPiece(0, done, n);

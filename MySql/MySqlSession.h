@@ -11,7 +11,16 @@
 // the session holds its affected rows, insert id, status, warnings and info. After a result header
 // the columns are pending (PendingColumns, result state ResultPending) and the rows wait on the
 // wire: a TMySqlResultSet reads them (its EOF packet sets the state back to ResultIdle), or
-// FlushResult discards them. No command may be sent until then: StartCommand raises 2014.
+// FlushResult discards them.
+//
+// The reply state: the session always knows what the last command's reply still owes. The result
+// state says whether a result's rows are on the wire; the server status's more-results flag says
+// that a further reply follows (a batch's next statement, a procedure call's closing status, a
+// LOCAL file request among them); the packet layer says whether the stream is whole (Cut). No
+// command may be sent while anything is owed (StartCommand raises 2014) or once the stream is cut
+// (2013, nothing sent). Every reader that gives a reply up - a failure on either side, an early
+// close, a freed result - leaves through DiscardReply, which reads off what is owed, or owes
+// nothing on a cut stream.
 #pragma once
 
 #include <chrono>
@@ -63,8 +72,9 @@ class TMySqlSession {
   bool SpeaksProtocol41() const;
 
   // --- commands ---
-  // Starts a command packet: EMySqlException 2014 "Commands out of sync" while a result is
-  // pending (nothing is sent then); clears the info and the affected rows; writes the code.
+  // Starts a command packet: EMySqlException 2014 "Commands out of sync" while the last reply
+  // owes anything, 2013 once the stream is cut (nothing is sent then); clears the info and the
+  // affected rows; writes the code.
   void StartCommand(uint8_t code);
   // Sends a command with length bytes of data (may be nil) and, unless skipReply, receives the
   // reply packet (an error packet raises the server's error). Applies the command time-out to the
@@ -77,8 +87,8 @@ class TMySqlSession {
   // LOCAL INFILE statement: any other request is refused with EMySqlException 2000 after telling
   // the server the file is empty, and the session stays in step. A file that cannot be opened or
   // read raises the platform's file error once the server's reply has been read (an OK reply is
-  // kept, so a further result of the query shows in the server status). A reply that breaks the
-  // format is EMySqlException 2027; a session without a transport raises 2013.
+  // kept) and the batch's further replies are read off: the file error ends the command. A reply
+  // that breaks the format is EMySqlException 2027; a session without a transport raises 2013.
   void ReadResult();
   // A query: Command(ComQuery, the text's bytes, ..., true), then ReadResult.
   void Query(const AnsiString& sql);
@@ -93,7 +103,8 @@ class TMySqlSession {
   void SelectDb(const AnsiString& name);
   void Ping();
   // Discards the rest of the pending result (its rows up to the EOF packet, whose warning count and
-  // server status are kept); the result state becomes ResultIdle, also when reading fails.
+  // server status are kept); the result state becomes ResultIdle, also when reading fails. A cut
+  // stream is not read.
   void FlushResult();
   // After an error packet in place of a row: the server's reply is over, with no result pending
   // and none to follow, so the session is free for the next command at once.
@@ -101,6 +112,13 @@ class TMySqlSession {
   // Reads and drops the results still announced after the last one read (a procedure's further
   // results and the call's closing status), so that the next reply read is the next command's.
   void DiscardFurtherResults();
+  // The one way to give a reply up: FlushResult, then DiscardFurtherResults. Afterwards nothing is
+  // owed. A server error in a further result ends the reply and is raised; so is a cut.
+  void DiscardReply();
+  // Whether the stream broke off mid-reply (a time-out, a lost transport, a packet out of order).
+  bool Cut() const { return FNet->Cut(); }
+  // Whether a further reply of the last command is still to come; never on a cut stream.
+  bool MoreResultsOwed() const;
   // Sends quit once and closes the transport; later commands do nothing. A second Close does
   // nothing.
   void Close();

@@ -26,7 +26,12 @@ constexpr size_t kKeptQueryCapacity = 1 << 20;
 }  // namespace
 
 void TMySqlSession::BeginCommand() {
-  if (FResultState != ResultIdle) throw EMySqlException(CR_COMMANDS_OUT_OF_SYNC);
+  // A cut stream would answer with the rest of some earlier reply: the session is lost.
+  if (FNet->Cut())
+    throw EMySqlException::CreateMsg(CR_LOST_CONNECTION, u"The last reply was cut off");
+  // A reply still owed would be read as this command's.
+  if (FResultState != ResultIdle || MoreResultsOwed())
+    throw EMySqlException(CR_COMMANDS_OUT_OF_SYNC);
   FInfo.clear();
   FAffectedRows = 0;
   // A file named by an earlier query is not the next command's to give.
@@ -95,6 +100,8 @@ void TMySqlSession::ReadResult() {
   if (FNet->Vio() == nullptr) throw EMySqlException(CR_LOST_CONNECTION);
   FServerStatus = kServerStatusAutocommit;
   FFieldCount = 0;
+  // Columns of an earlier result nobody claimed are not this reply's.
+  FPendingColumns.clear();
   FNet->Receive();
   for (;;) {
     const uint8_t* payload = FNet->Buffer();
@@ -109,9 +116,14 @@ void TMySqlSession::ReadResult() {
       case TReplyKind::LocalFile: {
         std::exception_ptr failure = UploadLocalFile(DecodeLocalFileRequest(payload, length));
         if (failure) {
-          // The reply to the upload is read: what an OK packet says is kept (a further result of
-          // a multi-statement query shows in the server status), then the failure is raised.
+          // The reply to the upload is read: what an OK packet says is kept. The file error ends
+          // the command, so the batch's further replies are read off before it is raised; a
+          // server error among them is the later statement's and gives way to it.
           if (FNet->Length() > 0 && FNet->Buffer()[0] == 0) ReadOkPacket();
+          try {
+            DiscardFurtherResults();
+          } catch (const EMySqlException&) {
+          }
           std::rethrow_exception(failure);
         }
         break;  // the reply to the upload is read like the first
@@ -148,12 +160,14 @@ void TMySqlSession::ReadResultHeader() {
 
 void TMySqlSession::FlushResult() {
   if (FResultState == ResultIdle) return;
-  // Idle afterwards whatever happens: a failed read leaves nothing that could still be read.
+  // Idle afterwards whatever happens: a failed read leaves nothing that could still be read. A
+  // result nobody claimed goes with its columns.
+  FPendingColumns.clear();
   struct IdleAtEnd {
     uint8_t& state;
     ~IdleAtEnd() { state = ResultIdle; }
   } idle{FResultState};
-  if (FNet->Vio() == nullptr) return;
+  if (FNet->Vio() == nullptr || FNet->Cut()) return;
   TBytes scratch;
   bool continues = false;  // the packet continues a row of 16 MB or more
   for (;;) {
@@ -181,9 +195,12 @@ void TMySqlSession::EndReplyAtError() {
   FResultState = ResultIdle;
 }
 
+bool TMySqlSession::MoreResultsOwed() const {
+  return (FServerStatus & kServerMoreResultsExists) != 0 && !FNet->Cut() && FNet->Vio() != nullptr;
+}
+
 void TMySqlSession::DiscardFurtherResults() {
-  while (FResultState == ResultIdle && (FServerStatus & kServerMoreResultsExists) != 0 &&
-         FNet->Vio() != nullptr) {
+  while (FResultState == ResultIdle && MoreResultsOwed()) {
     ReadResult();
     FPendingColumns.clear();
     FFieldCount = 0;
@@ -191,10 +208,20 @@ void TMySqlSession::DiscardFurtherResults() {
   }
 }
 
+void TMySqlSession::DiscardReply() {
+  FlushResult();
+  DiscardFurtherResults();
+}
+
 void TMySqlSession::Close() {
   if (FClosed) return;
   FClosed = true;
-  FResultState = ResultIdle;
+  // Whatever the reply still owed goes with the session; a cut stream takes no quit.
+  EndReplyAtError();
+  if (FNet->Cut()) {
+    FNet->Close();
+    return;
+  }
   try {
     Command(ComQuit, nullptr, 0, true);
   } catch (...) {

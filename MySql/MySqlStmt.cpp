@@ -88,8 +88,7 @@ void TMySqlStmt::FlushOwnRows() {
   if (FSession->ResultState() != TMySqlSession::ResultReading) return;
   // A text result being read on the session is not this statement's to discard.
   if (FSession->CurrentResult() != nullptr) return;
-  FSession->FlushResult();
-  FSession->DiscardFurtherResults();
+  FSession->DiscardReply();
 }
 
 void TMySqlStmt::EndOfRows() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Common/MemData_Blob.h"
+#include "MySql/MyClasses_TimeMicros.h"
 #include "MySql/MySqlErrors.h"
 #include "MySql/MySqlNetCodec.h"
 #include "platform/rtl/Currency.h"
@@ -123,12 +124,13 @@ void PutDateTime(TBytes& out, TDateTime value) {
     out.push_back(0);
     return;
   }
-  uint16_t y, m, d, h, n, s, ms;
-  DecodeDateTime(value, y, m, d, h, n, s, ms);
+  // To the microsecond where the number holds one.
+  const TDateTimeMicros t = SplitDateTimeMicros(value);
   out.push_back(11);
-  Put<uint16_t>(out, y);
-  for (uint16_t part : {m, d, h, n, s}) out.push_back(static_cast<uint8_t>(part));
-  Put<uint32_t>(out, static_cast<uint32_t>(ms) * 1000u);
+  Put<uint16_t>(out, t.Year);
+  for (uint16_t part : {t.Month, t.Day, t.Hour, t.Minute, t.Second})
+    out.push_back(static_cast<uint8_t>(part));
+  Put<uint32_t>(out, t.Micros);
 }
 
 // A time keeps its sign and its whole days: 100:00:00 is 4 days and 4 hours, not 04:00:00.
@@ -138,15 +140,19 @@ void PutTime(TBytes& out, TDateTime value) {
     return;
   }
   const bool negative = value < 0;
-  const int64_t total = static_cast<int64_t>(std::llround(std::fabs(value) * kMsPerDay));
-  const int64_t ofDay = total % kMsPerDay;
+  // Microseconds where the number holds them, whole milliseconds beyond 2^16 days.
+  const double days = std::fabs(value);
+  const int64_t total = days < 65536.0 ? std::llround(days * kMicrosPerDay)
+                                       : std::llround(days * kMsPerDay) * 1000;
+  const int64_t microsPerDay = kMsPerDay * 1000;
+  const int64_t ofDay = total % microsPerDay;
   out.push_back(12);
   out.push_back(negative ? 1 : 0);
-  Put<uint32_t>(out, static_cast<uint32_t>(total / kMsPerDay));
-  out.push_back(static_cast<uint8_t>(ofDay / 3600000));
-  out.push_back(static_cast<uint8_t>(ofDay / 60000 % 60));
-  out.push_back(static_cast<uint8_t>(ofDay / 1000 % 60));
-  Put<uint32_t>(out, static_cast<uint32_t>(ofDay % 1000) * 1000u);
+  Put<uint32_t>(out, static_cast<uint32_t>(total / microsPerDay));
+  out.push_back(static_cast<uint8_t>(ofDay / 3600000000));
+  out.push_back(static_cast<uint8_t>(ofDay / 60000000 % 60));
+  out.push_back(static_cast<uint8_t>(ofDay / 1000000 % 60));
+  Put<uint32_t>(out, static_cast<uint32_t>(ofDay % 1000000));
 }
 
 }  // namespace

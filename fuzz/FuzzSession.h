@@ -14,6 +14,35 @@ namespace fuzzsession {
 
 using Bytes = std::vector<uint8_t>;
 
+// Follows the packets the client writes through their headers: a server's reply is numbered
+// after the last packet the client sent.
+class TClientSequence {
+ public:
+  void Written(const uint8_t* buffer, int32_t offset, int32_t count) {
+    for (int32_t i = 0; i < count;) {
+      if (FSkip > 0) {
+        size_t n = std::min(FSkip, static_cast<size_t>(count - i));
+        FSkip -= n;
+        i += static_cast<int32_t>(n);
+        continue;
+      }
+      FHeader.push_back(buffer[offset + i++]);
+      if (FHeader.size() == 4) {
+        FSkip = FHeader[0] | (FHeader[1] << 8) | (FHeader[2] << 16);
+        FNext = static_cast<uint8_t>(FHeader[3] + 1);
+        FHeader.clear();
+      }
+    }
+  }
+  // The sequence number of the server's next packet.
+  uint8_t Take() { return FNext++; }
+
+ private:
+  uint8_t FNext = 0;
+  Bytes FHeader;
+  size_t FSkip = 0;
+};
+
 // Serves the input's payloads one packet at a time, numbered after the last packet the client
 // wrote; the client's packets are parsed only for their sequence numbers.
 class TFramingVio : public TLxVio {
@@ -31,7 +60,7 @@ class TFramingVio : public TLxVio {
       }
       const Bytes& p = FPayloads[FNextPayload++];
       FFramed = {static_cast<uint8_t>(p.size()), static_cast<uint8_t>(p.size() >> 8),
-                 static_cast<uint8_t>(p.size() >> 16), FNext++};
+                 static_cast<uint8_t>(p.size() >> 16), FSequence.Take()};
       FFramed.insert(FFramed.end(), p.begin(), p.end());
       FServed = 0;
     }
@@ -41,20 +70,7 @@ class TFramingVio : public TLxVio {
     return static_cast<int32_t>(n);
   }
   int32_t WriteChunk(const uint8_t* buffer, int32_t offset, int32_t count) override {
-    for (int32_t i = 0; i < count;) {
-      if (FSkip > 0) {
-        size_t n = std::min(FSkip, static_cast<size_t>(count - i));
-        FSkip -= n;
-        i += static_cast<int32_t>(n);
-        continue;
-      }
-      FHeader.push_back(buffer[offset + i++]);
-      if (FHeader.size() == 4) {
-        FSkip = FHeader[0] | (FHeader[1] << 8) | (FHeader[2] << 16);
-        FNext = static_cast<uint8_t>(FHeader[3] + 1);
-        FHeader.clear();
-      }
-    }
+    FSequence.Written(buffer, offset, count);
     return count;
   }
 
@@ -66,9 +82,7 @@ class TFramingVio : public TLxVio {
   size_t FNextPayload = 0;
   Bytes FFramed;
   size_t FServed = 0;
-  uint8_t FNext = 0;
-  Bytes FHeader;
-  size_t FSkip = 0;
+  TClientSequence FSequence;
 };
 
 inline Bytes Greeting(bool v41) {

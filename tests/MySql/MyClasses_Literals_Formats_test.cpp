@@ -54,7 +54,7 @@ TEST(MySQLLiteralFormats, DateTimesAsFormatDateTimeWritesThem) {
       EncodeDate(999, 2, 3) + EncodeTime(23, 59, 59, 999),
       EncodeDate(1850, 7, 1) + EncodeTime(0, 0, 1, 0),
       EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 0),
-      EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 0) - 0.4 / 86400000.0,
+      EncodeDate(2024, 2, 29) + EncodeTime(12, 0, 0, 0) - 0.4 / 86400000.0 * 1000,
       -1.75,
       0.0,
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "Common/CLRClasses.h"
 #include "Common/MemData_Blob.h"
 #include "MySql/MyClasses_Error.h"
+#include "MySql/MyClasses_TimeMicros.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/MySql/MySqlLiteralModel.h"
@@ -350,8 +352,6 @@ TEST(MySQLLiterals, DatesMatchTheInvariantFormatting) {
       EncodeDate(1899, 12, 30),  // day zero
       EncodeDate(1899, 12, 29) + EncodeTime(6, 0, 0, 0),  // before day zero: negative
       EncodeDate(1850, 7, 1) + EncodeTime(18, 30, 15, 0),
-      EncodeDate(2024, 3, 5) + 0.9999999999,  // rounds to the next midnight
-      EncodeDate(2024, 12, 31) + EncodeTime(23, 59, 59, 999) + 0.6 / 86400000.0,
       EncodeDate(2026, 12, 10) + EncodeTime(9, 30, 0, 0),
   };
   for (TDateTime value : values) {
@@ -368,15 +368,57 @@ TEST(MySQLLiterals, DatesMatchTheInvariantFormatting) {
   }
 }
 
-// The literal of a date-time as the full decoder gives its parts: the reference the writer's
-// own, shorter decoding must match byte for byte.
+// A fraction that is not whole milliseconds is written to the microsecond, rounded once: a
+// parameter or a key finds the row that holds it. Where the number holds no microsecond (from the
+// year 2079 on), the milliseconds stand.
+TEST(MySQLLiterals, DateTimesAndTimesKeepTheirMicroseconds) {
+  const double us = 1.0 / 86400000000.0;
+  const struct {
+    TDataTypeCode Type;
+    TDateTime Value;
+    const char* Literal;
+  } cases[] = {
+      {dtDateTime, EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 654) + 321 * us,
+       "'2024-05-06 07:08:09.654321'"},
+      {dtDateTime, EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 0) + 7 * us,
+       "'2024-05-06 07:08:09.000007'"},
+      {dtDateTime, EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 654), "'2024-05-06 07:08:09.654'"},
+      {dtDateTime, EncodeDate(2024, 3, 5) + 0.9999999999, "'2024-03-05 23:59:59.999991'"},
+      {dtDateTime, EncodeDate(2024, 3, 5) + 0.99999999999999, "'2024-03-06 00:00:00'"},
+      {dtDateTime, EncodeDate(2024, 12, 31) + EncodeTime(23, 59, 59, 999) + 600 * us,
+       "'2024-12-31 23:59:59.999600'"},
+      // Before day zero the time of day counts away from the day.
+      {dtDateTime, EncodeDate(1890, 1, 2) - (EncodeTime(3, 4, 5, 0) + 7 * us),
+       "'1890-01-02 03:04:05.000007'"},
+      {dtDateTime, EncodeDate(2100, 1, 2) + EncodeTime(3, 4, 5, 6) + 0.4 / MSecsPerDay,
+       "'2100-01-02 03:04:05.006'"},
+      {dtSQLTimeStamp, EncodeDate(2024, 5, 6) + 654321 * us, "'2024-05-06 00:00:00.654321'"},
+      {dtDate, EncodeDate(2024, 5, 6) + 654321 * us, "'2024-05-06'"},
+      {dtTime, EncodeTime(1, 2, 3, 654) + 321 * us, "'1:02:03.654321'"},
+      {dtTime, -(EncodeTime(0, 0, 1, 0) + 5 * us), "'-0:00:01.000005'"},
+      {dtTime, 1.5 + EncodeTime(0, 0, 0, 250), "'36:00:00.250'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Literal(c.Type, Variant::FromDate(c.Value)), c.Literal);
+}
+
+// The literal of a date-time as the full decoder gives its parts, to the microsecond where the
+// number holds one: the reference the writer's own, shorter decoding must match byte for byte.
 AnsiString DecodedLiteral(TDateTime value, bool withTime) {
   uint16_t y, m, d, h, n, s, ms;
   DecodeDateTime(value, y, m, d, h, n, s, ms);
+  uint32_t micros = ms * 1000u;
+  if (withTime && std::fabs(value) < 65536.0) {
+    const TDateTimeMicros t = SplitDateTimeMicros(value);
+    y = t.Year, m = t.Month, d = t.Day, h = t.Hour, n = t.Minute, s = t.Second;
+    micros = t.Micros;
+  }
   char text[64];
-  if (withTime && ms != 0)
+  if (withTime && micros % 1000 != 0)
+    std::snprintf(text, sizeof text, "'%04u-%02u-%02u %02u:%02u:%02u.%06u'", unsigned{y},
+                  unsigned{m}, unsigned{d}, unsigned{h}, unsigned{n}, unsigned{s}, micros);
+  else if (withTime && micros != 0)
     std::snprintf(text, sizeof text, "'%04u-%02u-%02u %02u:%02u:%02u.%03u'", unsigned{y},
-                  unsigned{m}, unsigned{d}, unsigned{h}, unsigned{n}, unsigned{s}, unsigned{ms});
+                  unsigned{m}, unsigned{d}, unsigned{h}, unsigned{n}, unsigned{s}, micros / 1000);
   else if (withTime)
     std::snprintf(text, sizeof text, "'%04u-%02u-%02u %02u:%02u:%02u'", unsigned{y}, unsigned{m},
                   unsigned{d}, unsigned{h}, unsigned{n}, unsigned{s});
@@ -391,7 +433,7 @@ void ExpectDecodedLiteral(TDateTime value) {
 }
 
 // Leap days of every rule, ties of the millisecond rounding (half to even, on both sides of day
-// zero), days before day 1 (written as year 0), a year of five digits, a year past 16 bits (the
+// zero, where the number holds no microsecond), days before day 1 (written as year 0), a year of five digits, a year past 16 bits (the
 // decoder keeps 16) and values too large for the short route.
 TEST(MySQLLiterals, DatesMatchTheFullDecoder) {
   const double ms = 1.0 / MSecsPerDay;

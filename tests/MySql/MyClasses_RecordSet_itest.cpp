@@ -155,11 +155,12 @@ TEST_F(MyRecordSet, ResultsOfABatchOpenOneAfterTheOther) {
     rs->SetProp(pcCreateConnection, ownConnection);
     rs->Open();
     EXPECT_EQ(Column(*rs), std::vector<String>{u"1"});
+    // Only a close that moves on to the next result keeps it; any other gives the batch up.
+    rs->SetProp(pcOpenNext, true);
     rs->Close();
     Variant more;
     rs->GetProp(pcMoreResults, more);
     ASSERT_TRUE(more.AsBoolean());
-    rs->SetProp(pcOpenNext, true);
     rs->Open();
     rs->SetProp(pcOpenNext, false);
     ASSERT_EQ(rs->FieldCount(), 2);

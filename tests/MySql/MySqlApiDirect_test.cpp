@@ -150,7 +150,7 @@ TEST_F(DirectTest, CorruptLengthsInRepliesAndRowsAreMalformedPacketsOnTheHandle)
        false},
       {"row value with an invalid length",
        {fake::SendPacket(1, {0x01}), fake::SendPacket(2, Column41("name", 253, 20)),
-        fake::SendPacket(3, Eof()), fake::SendPacket(4, {0xFF, 0x00})},
+        fake::SendPacket(3, Eof()), fake::SendPacket(4, {0xFC, 0x05}), fake::SendPacket(5, Eof())},
        true},
   };
   for (const Case& c : cases) {

@@ -376,16 +376,19 @@ TEST_F(LocalFileTest, AMissingFileRaisesAfterTheServersReply) {
                                          fake::SendPacket(1, Cat({{0xFB}, B(path)})),
                                          fake::ReadPacket(),
                                          fake::SendPacket(3, OkInfo(0, 0, 2 | kMoreResults, 0, "")),
+                                         fake::SendPacket(4, OkInfo(1, 0, 2, 0, "")),
                                          fake::ReadPacket(), fake::SendPacket(1, fake::OkPayload())}));
   Connect(server);
   try {
-    session.Query(Load());
+    session.Query(Load() + "; INSERT INTO t VALUES (1)");
     FAIL() << "no error";
   } catch (const EFOpenError& e) {
     EXPECT_NE(e.Message().find(u"Cannot open file"), String::npos);
   }
-  // The reply was read and kept.
-  EXPECT_EQ(session.ServerStatus(), 2 | kMoreResults);
+  // The file error ends the command: the batch's further reply was read off, nothing is owed,
+  // and the next command goes at once.
+  EXPECT_EQ(session.ServerStatus() & kMoreResults, 0);
+  EXPECT_EQ(session.AffectedRows(), 1);
   session.Ping();
   server.Wait();
   auto sent = Commands(server);
