@@ -176,7 +176,9 @@ class TCustomGrid : public TCustomControl {
   int ColCount() const { return FCols.Count(); }
   void SetColCount(int value);
   int RowCount() const { return FRows.Count(); }
-  void SetRowCount(int value);
+  // Virtual, as the row moves and the deletion below: a descendant that keeps state by row
+  // (hidden rows, say) sees every public change of its rows, whatever pointer it is called by.
+  virtual void SetRowCount(int value);
   int FixedCols() const { return FFixedCols; }
   void SetFixedCols(int value);
   int FixedRows() const { return FFixedRows; }
@@ -242,9 +244,9 @@ class TCustomGrid : public TCustomControl {
 
   // --- Rows and columns ---
   void MoveColumn(int fromIndex, int toIndex);
-  void MoveRow(int fromIndex, int toIndex);
+  virtual void MoveRow(int fromIndex, int toIndex);
   void DeleteColumn(int col);
-  void DeleteRow(int row);
+  virtual void DeleteRow(int row);
 
   // The class library scales a control by M/D when its form's font or resolution changes.
   virtual void ChangeScale(int M, int D);

@@ -161,6 +161,8 @@ void TStringGrid::PermuteRows(int first, const std::vector<int>& order) {
 void TStringGrid::RemoveRowsAt(const std::vector<int>& rows) {
   if (rows.empty()) return;
   CheckRising(rows, RowCount());
+  // Refused before the storage is touched: the axis keeps one row at least.
+  if (rows.size() >= static_cast<size_t>(RowCount())) RangeError();
   // Stored rows past the count close up with the others, as EraseStoredRows does.
   EraseIndexes(FData, rows);
   RemoveRowAxis(rows);

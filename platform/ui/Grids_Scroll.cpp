@@ -260,7 +260,8 @@ void TCustomGrid::DeleteColumn(int col) {
 void TCustomGrid::DeleteRow(int row) {
   if (row < 0 || row >= RowCount()) throw EInvalidGridOperation(u"Grid index out of range");
   int last = RowCount() - 1;
-  MoveRow(row, last);
-  SetRowCount(last);
+  // This class's own steps: a descendant's overrides call this deletion, not the other way round.
+  TCustomGrid::MoveRow(row, last);
+  TCustomGrid::SetRowCount(last);
   ColRowDeleted(false, last);
 }

@@ -293,6 +293,14 @@ class TBaseGrid : public TObjStringGrid {
   TGetDisplTextEvent OnGetDisplText;
   TGetDisplWideTextEvent OnGetDisplWideText;
   TAdvGridUndoRedo* UndoRedo() const { return FUndoRedo; }
+  // An undo step keeps its record, not its row: a key naming the record shown at a row, which a
+  // grid that moves, hides and takes out records keeps on the record itself; -1 when the rows
+  // are their own records (the row is kept then). WriteUndoText writes a text back into the
+  // record a key names, giving the row it stands at, and is false when the record is gone.
+  virtual int UndoRecordKey(int /*ARow*/) { return -1; }
+  virtual bool WriteUndoText(int /*key*/, int /*ACol*/, const String& /*text*/, int& /*ARow*/) {
+    return false;
+  }
   // Also makes the recorder record this grid.
   void SetUndoRedo(TAdvGridUndoRedo* value);
 
@@ -348,6 +356,8 @@ class TBaseGrid : public TObjStringGrid {
   // Properties with the defaults of the cell (ACol, ARow), placed in no cell: a hidden row keeps
   // its cells outside the grid and takes them there.
   TCellProperties* NewCellProperties(int ACol, int ARow);
+  // Splits a range given by its base (real column) and spans, wherever its columns stand.
+  void SplitRange(int baseCol, int baseRow, int spanX, int spanY);
 
  private:
   friend class TCellProperties;
@@ -361,7 +371,6 @@ class TBaseGrid : public TObjStringGrid {
   void TakeCellDefaults(TCellProperties* props, int ACol, int ARow);
   // The base point of a cell with properties.
   static TPoint BasePoint(const TCellProperties* props, int ACol, int ARow);
-  void SplitRange(int baseCol, int baseRow, int spanX, int spanY);
   void RepaintRange(int left, int top, int right, int bottom);
   void StepIntoMerge(WORD key);
   // Painting steps.

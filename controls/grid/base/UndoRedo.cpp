@@ -11,6 +11,7 @@ void TUndoRedoItem::Assign(TPersistent* source) {
   OrigValue = other->OrigValue;
   Col = other->Col;
   Row = other->Row;
+  Record = other->Record;
   SequenceStart = other->SequenceStart;
   SequenceStop = other->SequenceStop;
 }
@@ -86,6 +87,9 @@ void TAdvGridUndoRedo::RegisterChange(const TCellChange& change) {
   TUndoRedoItem* item = Append();
   item->Col = change.Col;
   item->Row = change.Row;
+  // Kept with its record: rows put in, taken out, hidden, moved or sorted since do not send the
+  // text into whichever record stands at the row by then.
+  if (FGrid) item->Record = FGrid->UndoRecordKey(change.Row);
   item->Value = change.NewText;
   item->OrigValue = change.OldText;
 }
@@ -96,9 +100,16 @@ void TAdvGridUndoRedo::StopSequence() { Append()->SequenceStop = true; }
 
 bool TAdvGridUndoRedo::Apply(TUndoRedoItem* item, bool undo) {
   if (item->IsMarker()) return false;
-  FGrid->SetCellText(item->Col, item->Row, undo ? item->OrigValue : item->Value);
+  const String& text = undo ? item->OrigValue : item->Value;
+  int row = item->Row;
+  if (item->Record < 0) {
+    FGrid->SetCellText(item->Col, row, text);
+  } else if (!FGrid->WriteUndoText(item->Record, item->Col, text, row)) {
+    // Its record was taken out: the step is taken back (done again) writing nowhere.
+    return true;
+  }
   const TAdvGridUndoRedoEvent& event = undo ? OnUndo : OnRedo;
-  if (event) event(this, FGrid, item->Col, item->Row, item->OrigValue, item->Value);
+  if (event) event(this, FGrid, item->Col, row, item->OrigValue, item->Value);
   return true;
 }
 

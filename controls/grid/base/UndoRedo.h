@@ -20,7 +20,10 @@ class TUndoRedoItem : public TCollectionItem {
   String Value;      // the cell's text after the change
   String OrigValue;  // before it
   int Col = -1;      // real column
-  int Row = -1;
+  int Row = -1;      // at the change; the record may stand elsewhere by now
+  // The grid's key for the record of Row (TBaseGrid::UndoRecordKey), -1 for none: the step
+  // writes into that record wherever it stands.
+  int Record = -1;
   bool SequenceStart = false;
   bool SequenceStop = false;
   bool IsMarker() const { return SequenceStart || SequenceStop; }

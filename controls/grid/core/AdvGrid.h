@@ -10,11 +10,22 @@
 //
 // The class is one unit shared by several source files, one per family of operations:
 //   core/Object.cpp        construction, loading, assignment, destruction, unit start-up
+//   core/Records.cpp       the records (TGridRecords): the one place rows move in storage, the
+//                          hidden records and the display mapping
+//   core/RecordState.cpp   what a record keeps: flags, modified and disabled marks, undo keys
+//   core/CellControls.cpp  controls shown in cells
 //   rows/Rows.cpp          counts, current cell, index maps, save ranges, column order
 //   core/Values.cpp        typed values, display text, headers, real-row access
 //   core/Hooks.cpp         the hooks that apply the grid's rule and fire its event
-//   input/Selection.cpp    disjunct rows, columns and cells, row states, repainting
+//   input/Selection.cpp    disjunct rows, what a cell shows selected, repainting
+//   rows/DisjunctCells.cpp disjunct column flags and cells, kept by real column
 //   rows/InsertRemove.cpp  inserting, removing, clearing and exchanging rows and columns
+//   rows/RowMoves.cpp      moving one row or a block, the class library's moves overridden
+//   rows/Hidden.cpp        hiding and showing rows and columns, hide levels
+//   rows/Sort.cpp          sorting and the unsort (keys in rows/SortKeys.cpp)
+//   rows/Filter.cpp        filtering (its drop-down in rows/FilterDropDown.cpp)
+//   rows/Group.cpp         grouping and sub-grouping (its plan in rows/GroupPlan.cpp)
+//   rows/Nodes.cpp         nodes: adding, expanding, contracting
 //   paint/AutoSize.cpp     measuring cells and fitting columns and rows
 //   paint/Paint.cpp        the paint pass, the area outside the cells, border, sizing lines
 //   paint/Colors.cpp       a cell's colours in their order of precedence, float format
@@ -166,7 +177,8 @@ class TZozIvozedOrer : public TBaseGrid {
 
   // --- Counts and sizes (rows/Rows.cpp); these shadow the class library's setters ---
   int RowCount() const { return TBaseGrid::RowCount(); }
-  void SetRowCount(int value);
+  // Overrides the class library's: a count set through it cuts records as this grid's does.
+  void SetRowCount(int value) override;
   int ColCount() const { return TBaseGrid::ColCount(); }
   void SetColCount(int value);
   int FixedRows() const;
@@ -1705,6 +1717,11 @@ class TZozIvozedOrer : public TBaseGrid {
   // The index a shown row's flag is kept by: its record's real row with persistent flags, the
   // display row itself without.
   int FlagRowOf(TDisplRow row) const;
+  // An undo step's record (core/RecordState.cpp): the key lives in the record's extras, so it
+  // goes wherever the record goes and is gone with it.
+  int UndoRecordKey(int ARow) override;
+  bool WriteUndoText(int key, int ACol, const String& text, int& ARow) override;
+  int FUndoKeys = 0;
   // The bits of a record's marks (TRowMarks::Bits), kept in its row's storage, shown or hidden.
   static constexpr uint32_t kRecordDisabled = 1u << 0;
   static constexpr uint32_t kRecordModified = 1u << 1;
@@ -1740,6 +1757,7 @@ class TZozIvozedOrer : public TBaseGrid {
   void DisjunctColumnsInserted(int atReal, int count);
   void DisjunctColumnsRemoved(int atReal, int count);
   void RenumberDisjunctCols(const std::function<int(int)>& where);
+  void RenumberColSelectFlags(const std::function<int(int)>& where);
   // The row flags by flag index, taken off their records; put back where they were, for an
   // operation that moves records but keeps the selection in place.
   std::vector<std::pair<int, uint32_t>> TakeRowFlags();
@@ -2066,6 +2084,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // A hidden record's merged ranges along its row, checked after a column change
   // (rows/Hidden.cpp).
   int SplitTornRangesOutsideShownRows() override;
+  // The multi-record ranges the hiding of the listed display rows (rising) would part, split.
+  void SplitRangesTornByHiding(const std::vector<TDisplRow>& rows);
   // Cell controls (check boxes and the like) stay with a hidden row: shown ones are hidden with
   // it, listed here, and shown again when their row comes back (rows/Hidden.cpp).
   std::vector<TControl*> FControlsHiddenWithRows;
@@ -2669,11 +2689,16 @@ class TZozIvozedOrer : public TBaseGrid {
   // Moves of columns and rows, and the grid kept in step with this one (SyncGrid).
  public:
   // A row moved as the user moves it: the controls in cells and a synchronised grid follow. A
-  // move onto the row of a fixed-last-row floating footer is refused.
-  void MoveRow(int fromIndex, int toIndex);
+  // move onto the row of a fixed-last-row floating footer is refused. Overrides the class
+  // library's, so that a call through it moves the record too (rows/RowMoves.cpp).
+  void MoveRow(int fromIndex, int toIndex) override;
+  // The class library's public deletion of a row, through this grid's removal of records.
+  void DeleteRow(int row) override;
 
  private:
   void MoveSortColumns(int from, int to);
+  // Whether a block of count rows put at target would take the fixed-last-row footer's row.
+  bool ToFooterRow(int target, int count) const;
   void FollowRowMove(int fromIndex, int toIndex);
   void RepeatMoveInSyncGrid(bool columns, int fromIndex, int toIndex);
   void FollowScrollInSyncGrid();

@@ -104,37 +104,59 @@ struct TGridCheck {
   // The views programs read are the records' state seen one way: each equals a rebuild of it
   // from the records, whether the grid keeps the view or derives it when asked.
 
-  // The hidden records are the real rows no display row shows, rising.
+  // The mapping programs read (IsHiddenRow, RealRowIndex, DisplRowIndex, the hidden list)
+  // equals a walk of the records themselves: the real rows in order, each either the next
+  // hidden record or the next stored shown row. The grid answers by binary search over the
+  // hidden list; the walk counts.
   static void HiddenRowsView(TZozIvozedOrer& grid, TFaults& faults) {
-    std::vector<int> shown;
-    shown.reserve(static_cast<size_t>(grid.RowCount()));
-    for (int d = 0; d < grid.RowCount(); ++d) shown.push_back(grid.RealRowIndex(d));
-    std::sort(shown.begin(), shown.end());
-    std::vector<int> rebuilt;
-    size_t next = 0;
-    for (int real = 0; real < grid.AllRowCount(); ++real) {
-      while (next < shown.size() && shown[next] < real) ++next;
-      if (next == shown.size() || shown[next] != real) rebuilt.push_back(real);
-    }
     const TGridItemList& hidden = grid.HiddenRows();
-    std::vector<int> listed;
-    for (int k = 0; k < hidden.Count(); ++k) listed.push_back(hidden.Items(k)->Idx());
-    if (listed != rebuilt)
-      faults.Add("hidden rows view") << listed.size() << " records listed hidden, "
-                                     << rebuilt.size() << " real rows shown by no display row";
+    int k = 0, d = 0;
+    for (int real = 0; real < grid.AllRowCount(); ++real) {
+      const bool isHidden = k < hidden.Count() && hidden.Items(k)->Idx() == real;
+      if (grid.IsHiddenRow(real) != isHidden) {
+        faults.Add("hidden rows view") << "real row " << real << (isHidden ? " hidden" : " shown")
+                                       << " in the records, not so in the view";
+        return;
+      }
+      if (isHidden) {
+        ++k;
+        continue;
+      }
+      if (grid.RealRowIndex(d) != real || grid.DisplRowIndex(real) != d) {
+        faults.Add("hidden rows view") << "real row " << real << " is display row " << d
+                                       << " in the records, " << grid.DisplRowIndex(real)
+                                       << " in the view";
+        return;
+      }
+      ++d;
+    }
+    if (k != hidden.Count() || d != grid.RowCount())
+      faults.Add("hidden rows view") << "the records walk " << k << " hidden and " << d
+                                     << " shown rows, the grid counts " << hidden.Count()
+                                     << " and " << grid.RowCount();
+    AdvUtil::TIntList* list = nullptr;
+    for (int real = 0; real < grid.AllRowCount(); ++real)
+      if (grid.FindHiddenRow(real, list) != grid.IsHiddenRow(real)) {
+        faults.Add("hidden rows view") << "the hidden row list differs at real row " << real;
+        break;
+      }
+    delete list;
   }
 
   // The row index list programs read is the shown records' origin entries in display order, or
-  // nothing while the grid keeps no order: compared with a rebuild from the records. Kept, every
-  // shown row has an entry and, with those the hidden records took along, no row is numbered
-  // twice and none lies outside the records.
+  // nothing while the grid keeps no order: compared with a walk of every record in real order
+  // that skips the hidden ones (not the display rows the view is built from). Kept, every shown
+  // row has an entry and, with those the hidden records took along, no row is numbered twice
+  // and none lies outside the records.
   static void RowIndexListView(TZozIvozedOrer& grid, TFaults& faults) {
     std::vector<int> rebuilt;
-    if (grid.FRecords.OriginsKept())
-      for (int d = 0; d < grid.RowCount(); ++d) {
-        const TStringGrid::TRowMarks* marks = grid.FRecords.FindMarks(TDisplRow(d));
-        rebuilt.push_back(marks ? marks->Origin : -1);
-      }
+    if (grid.FRecords.OriginsKept()) {
+      grid.ForEachRecordMarks([&](int real, TStringGrid::TRowMarks& marks) {
+        if (real < grid.AllRowCount() && !grid.FHiddenRows.Find(real)) rebuilt.push_back(marks.Origin);
+      });
+      // Rows never stored have no marks, hence no entry.
+      rebuilt.resize(static_cast<size_t>(grid.RowCount()), -1);
+    }
     const AdvUtil::TSortIndexList* view = grid.RowIndexList();
     std::vector<int> listed;
     for (int r = 0; r < view->Count(); ++r) listed.push_back(view->Items(r));

@@ -336,7 +336,7 @@ void TZozIvozedOrer::ClearForDestruction() {
   UnHideColumnsAll();
   UnHideRowsAll();
   if (FHiddenRows.Count() == 0 && FNodeRowCount == 0) {
-    if (FMaxRowCount > RowCount()) TBaseGrid::SetRowCount(FMaxRowCount);
+    if (FMaxRowCount > RowCount()) FRecords.SetCount(FMaxRowCount);
     if (FMaxColCount > ColCount()) TBaseGrid::SetColCount(FMaxColCount);
   }
   if (CellPropsCreated()) {

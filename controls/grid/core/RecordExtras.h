@@ -18,7 +18,9 @@ struct TRecordExtras : TStringGrid::TRowExtra {
   // The texts groupings took from it: the grouping (kOuterGrouping or a sub-grouping's real
   // column) and the text, given back when that grouping goes.
   std::vector<std::pair<int, String>> GroupTexts;
-  bool Empty() const { return DisjunctCols.empty() && GroupTexts.empty(); }
+  // The key undo steps name it by (TZozIvozedOrer::UndoRecordKey); -1 for none.
+  int UndoKey = -1;
+  bool Empty() const { return DisjunctCols.empty() && GroupTexts.empty() && UndoKey < 0; }
 };
 
 // The outer grouping's key in TRecordExtras::GroupTexts; sub-groupings use their real column.

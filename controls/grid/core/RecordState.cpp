@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/grid/core/AdvGrid.h"
+#include "controls/grid/core/Check.h"
 #include "platform/ui/Controls.h"
 
 int TZozIvozedOrer::FlagRowOf(TDisplRow row) const {
@@ -118,4 +119,66 @@ void TZozIvozedOrer::GiveRecordTextsBack(int grouping, int realColumn) {
       SetGridCell(realColumn, DisplOf(real).Index, text);
     }
   }
+}
+
+// --- Row states -----------------------------------------------------------------------------------
+
+// A modified mark and a disabled mark are the record's marks in its row's storage: they go with
+// the record through every sort, move, insert, removal, hide and show.
+bool TZozIvozedOrer::GetRowModified(int ARow) const {
+  const TRowMarks* marks = FRecords.FindMarks(TDisplRow(ARow));
+  return marks && (marks->Bits & kRecordModified) != 0;
+}
+
+void TZozIvozedOrer::SetRowModified(int ARow, bool value) {
+  TGridCheckScope check(this, "SetRowModified");
+  if (ARow < 0) return;
+  if (value || FRecords.FindMarks(TDisplRow(ARow))) {
+    TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
+    marks.Bits = value ? marks.Bits | kRecordModified : marks.Bits & ~kRecordModified;
+  }
+  RepaintVisibleCell(0, ARow);
+}
+
+bool TZozIvozedOrer::GetRowEnabled(int ARow) const {
+  const TRowMarks* marks = FRecords.FindMarks(TDisplRow(ARow));
+  return !marks || (marks->Bits & kRecordDisabled) == 0;
+}
+
+void TZozIvozedOrer::SetRowEnabled(int ARow, bool value) {
+  TGridCheckScope check(this, "SetRowEnabled");
+  if (ARow < 0) return;
+  if (value && !FRecords.FindMarks(TDisplRow(ARow))) return;
+  TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
+  marks.Bits = value ? marks.Bits & ~kRecordDisabled : marks.Bits | kRecordDisabled;
+  RepaintRow(ARow);
+}
+
+// --- Undo steps ------------------------------------------------------------------------------------
+
+int TZozIvozedOrer::UndoRecordKey(int ARow) {
+  if (ARow < 0 || ARow >= RowCount()) return -1;
+  TRecordExtras& extras = recordextras::At(FRecords.MarksAt(TDisplRow(ARow)));
+  if (extras.UndoKey < 0) extras.UndoKey = FUndoKeys++;
+  return extras.UndoKey;
+}
+
+// An undo is a person's step: the records are looked through for the key, shown and hidden.
+bool TZozIvozedOrer::WriteUndoText(int key, int ACol, const String& text, int& ARow) {
+  int found = -1;
+  ForEachRecordMarks([&found, key](int real, TRowMarks& marks) {
+    const TRecordExtras* extras = recordextras::Find(marks);
+    if (extras && extras->UndoKey == key) found = real;
+  });
+  if (found < 0 || found >= AllRowCount() || ACol < 0) return false;
+  if (TGridItem* hidden = FHiddenRows.Find(found)) {
+    // A hidden record takes its text back where it keeps its cells; it shows it again with them.
+    auto& cells = hidden->Cells();
+    if (static_cast<size_t>(ACol) >= cells.size()) return false;
+    cells[static_cast<size_t>(ACol)].Text = text;
+    return true;
+  }
+  ARow = DisplOf(TRealRow(found)).Index;
+  SetCellText(ACol, ARow, text);
+  return true;
 }

@@ -173,8 +173,25 @@ void TGridRecords::RemoveShown(TDisplRow at, int count, bool hiddenCloseUp) {
   if (hiddenCloseUp) ShownRemoved(at, count);
   // The class library's row moves of a deletion are no user's moves.
   TFlagGuard going(FGrid.FRowsGoing, true);
-  for (int i = 0; i < count; ++i) FGrid.DeleteRow(at.Index);
+  for (int i = 0; i < count; ++i) FGrid.TBaseGrid::DeleteRow(at.Index);
 }
+
+void TGridRecords::EraseShown(TDisplRow at, int count) {
+  if (count <= 0) return;
+  const int rows = FGrid.RowCount();
+  if (at.Index == 0 && count >= rows) {
+    // The class library keeps one row: it stays, emptied.
+    EraseStored(at, count);
+    FGrid.TBaseGrid::SetRowCount(rows - count);
+    return;
+  }
+  std::vector<int> going;
+  going.reserve(static_cast<size_t>(count));
+  for (int r = at.Index; r < at.Index + count; ++r) going.push_back(r);
+  FGrid.RemoveRowsAt(going);
+}
+
+void TGridRecords::SetCount(int rows) { FGrid.TBaseGrid::SetRowCount(rows); }
 
 void TGridRecords::ShownRemoved(TDisplRow at, int count) {
   if (FHidden.Count() > 0) FHidden.RowsRemoved(at.Index, count);
@@ -209,6 +226,25 @@ void TGridRecords::Reorder(TDisplRow first, const std::vector<int>& order) {
 
 void TGridRecords::Move(TDisplRow from, TDisplRow to) {
   EndEdit();
+  const bool inside = std::min(from, to).Index >= 0 && std::max(from, to).Index < FGrid.RowCount();
+  if (FHidden.Count() > 0 && from != to && inside) {
+    // The record goes as if taken out and put in again: moving down, it lands after the hidden
+    // records that follow the row it moves below (a contracted node keeps its children); moving
+    // up, before the row it moves above. The hidden records it passes close up behind it.
+    const int moving = RealOf(from).Index;
+    if (from < to) {
+      const int next = to.Index + 1 < FGrid.RowCount() ? RealOf(TDisplRow(to.Index + 1)).Index
+                                                       : FGrid.AllRowCount();
+      FHidden.Renumber([moving, next](const TGridItem& item) {
+        return item.Idx() > moving && item.Idx() < next ? item.Idx() - 1 : item.Idx();
+      });
+    } else {
+      const int target = RealOf(to).Index;
+      FHidden.Renumber([moving, target](const TGridItem& item) {
+        return item.Idx() >= target && item.Idx() < moving ? item.Idx() + 1 : item.Idx();
+      });
+    }
+  }
   FGrid.TBaseGrid::MoveRow(from.Index, to.Index);
 }
 
@@ -227,6 +263,8 @@ void TGridRecords::Hide(std::vector<TDisplRow> rows, THiddenOrigin origin, int l
   if (rows.size() >= static_cast<size_t>(g.RowCount()))
     rows.resize(static_cast<size_t>(g.RowCount()) - 1, TDisplRow(0));
   if (rows.empty()) return;
+  // A range the hiding would part is split while its rows are still together.
+  g.SplitRangesTornByHiding(rows);
   // The hidden records take their origin entries along; the shown ones keep theirs.
   FOriginRows = OriginsKept() ? g.RowCount() - static_cast<int>(rows.size()) : 0;
   // A flag kept by display row goes when its row is hidden; a persistent one stays on its record.

@@ -109,8 +109,15 @@ class TGridRecords {
   // A program's removal of the display rows [at, at + count), one by one through the class
   // library's row deletion; with hiddenCloseUp the hidden records after them close up.
   void RemoveShown(TDisplRow at, int count, bool hiddenCloseUp);
+  // The display rows [at, at + count) taken out with their cells, marks and heights in one pass,
+  // the hidden records left as they are (ShownRemoved closes them up). Every row taken leaves
+  // the one the class library keeps, empty.
+  void EraseShown(TDisplRow at, int count);
   // The same once the stored rows were erased: the hidden records after them close up.
   void ShownRemoved(TDisplRow at, int count);
+  // The class library's count of shown rows set, once the records past it were cut (Truncate):
+  // rows it adds come empty, rows it drops keep their storage until erased.
+  void SetCount(int rows);
   // A sort of every record, hidden ones included: each hidden record's new real row.
   void RenumberHidden(const std::function<int(const TGridItem&)>& newIdx);
 

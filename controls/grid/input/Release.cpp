@@ -676,30 +676,3 @@ bool TZozIvozedOrer::DropsOnFooterRow(int Y) {
   const TRect last = CellRect(LeftCol(), RowCount() - 1);
   return !IsRectEmpty(last) && Y >= last.Top;
 }
-
-// However a row move comes (this grid's MoveRow, the class library's own, its drag or its row
-// deletion), an open edit ends in its own record before the rows change places.
-void TZozIvozedOrer::RowMoveStarting() { FRecords.EndEdit(); }
-
-void TZozIvozedOrer::RowMoved(int fromIndex, int toIndex) {
-  TGridCheckScope check(this, "RowMoved");
-  TBaseGrid::RowMoved(fromIndex, toIndex);
-  FMovedDuringRelease = true;
-  // Every row move comes here: this grid's MoveRow, the base grid's drag and a program's call
-  // of the string grid's own MoveRow, which this grid's does not hide from it.
-  if (!FRowsGoing) FollowRowMove(fromIndex, toIndex);
-}
-
-void TZozIvozedOrer::MoveRow(int fromIndex, int toIndex) {
-  // The floating footer's row stays the last one.
-  if (LastRowIsFooter() && toIndex == RowCount() - 1) return;
-  FRecords.Move(TDisplRow(fromIndex), TDisplRow(toIndex));
-}
-
-// What a user's row move carries besides the row (its marks and the controls in its cells went
-// with its storage): the controls placed again, and the same move in a synchronised grid.
-void TZozIvozedOrer::FollowRowMove(int fromIndex, int toIndex) {
-  SplitTornRanges();
-  UpdateCellControls(false);
-  RepeatMoveInSyncGrid(false, fromIndex, toIndex);
-}

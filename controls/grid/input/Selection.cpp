@@ -1,5 +1,7 @@
-// Disjunct selection of rows, columns and cells beside the class library's rectangle, the row
-// states (modified, disabled) and the repaint routines that selection changes use.
+// Disjunct selection of rows beside the class library's rectangle, what is selected at a cell,
+// and the repaint routines that selection changes use. The column flags and the disjunct cells
+// are kept with the columns and records (rows/DisjunctCells.cpp), the row states with the
+// records (core/RecordState.cpp).
 #include <algorithm>
 
 #include "controls/grid/core/AdvGrid.h"
@@ -131,128 +133,6 @@ int TZozIvozedOrer::GetRowSelectCount() {
   return 0;
 }
 
-// --- Columns and cells ----------------------------------------------------------------------------
-
-bool TZozIvozedOrer::GetColSelect(int ACol) {
-  if (ACol < 0 || ACol >= ColCount()) throw EAdvGridError(u"Invalid column accessed");
-  if (ACol >= static_cast<int>(FColSelectFlags.size()))
-    FColSelectFlags.resize(static_cast<size_t>(ACol) + 1, 0);
-  return FColSelectFlags[static_cast<size_t>(ACol)] != 0;
-}
-
-void TZozIvozedOrer::SetColSelect(int ACol, bool value) {
-  TGridCheckScope check(this, "SetColSelect");
-  const bool old = GetColSelect(ACol);
-  FColSelectFlags[static_cast<size_t>(ACol)] = value ? 1 : 0;
-  if (old != value) RepaintColumn(ACol);
-}
-
-void TZozIvozedOrer::ClearColSelect() {
-  TGridCheckScope check(this, "ClearColSelect");
-  for (size_t c = 0; c < FColSelectFlags.size(); ++c)
-    if (FColSelectFlags[c]) {
-      FColSelectFlags[c] = 0;
-      RepaintColumn(static_cast<int>(c));
-    }
-}
-
-void TZozIvozedOrer::SelectToColSelect(bool clearOthers) {
-  TGridCheckScope check(this, "SelectToColSelect");
-  const TGridRect sel = GetSelection();
-  const int left = std::min(sel.Left, sel.Right), right = std::max(sel.Left, sel.Right);
-  for (int c = FixedCols(); c < ColCount(); ++c) {
-    const bool inside = c >= left && c <= right;
-    if (clearOthers || inside) SetColSelect(c, inside);
-  }
-}
-
-// A disjunct cell is its record's and its column's: the record lists the real column, so the cell
-// stays on its record whatever hides, shows, inserts, removes or reorders rows, and on its column
-// while other columns are hidden and shown (a hidden column's cells come back listed with it).
-bool TZozIvozedOrer::GetCellSelect(int ACol, int ARow) const {
-  if (ARow < 0) return false;
-  return recordextras::HasDisjunctCol(FRecords.FindMarks(TDisplRow(ARow)), GetRealCol(ACol));
-}
-
-void TZozIvozedOrer::SetCellSelect(int ACol, int ARow, bool value) {
-  TGridCheckScope check(this, "SetCellSelect");
-  if (ARow < 0) return;
-  if (value == GetCellSelect(ACol, ARow)) return;
-  TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
-  std::vector<int>& cols = recordextras::At(marks).DisjunctCols;
-  if (value)
-    cols.push_back(GetRealCol(ACol));
-  else
-    std::erase(cols, GetRealCol(ACol));
-  recordextras::DropIfEmpty(marks);
-  RepaintVisibleCell(ACol, ARow);
-}
-
-void TZozIvozedOrer::ClearCellSelect() {
-  TGridCheckScope check(this, "ClearCellSelect");
-  ForEachRecordMarks([](int, TRowMarks& marks) {
-    if (TRecordExtras* extras = recordextras::Find(marks)) {
-      extras->DisjunctCols.clear();
-      recordextras::DropIfEmpty(marks);
-    }
-  });
-  Invalidate();
-}
-
-// The real columns of the display columns left .. right, ascending as they are.
-std::vector<int> TZozIvozedOrer::RealColsOf(int left, int right) const {
-  std::vector<int> reals;
-  for (int d = left; d <= right; ++d) reals.push_back(GetRealCol(d));
-  return reals;
-}
-
-void TZozIvozedOrer::ListDisjunctRange(const TGridRect& range, int exceptCol, int exceptRow) {
-  const std::vector<int> reals = RealColsOf(range.Left, range.Right);
-  const int exceptReal = exceptCol < 0 ? -1 : GetRealCol(exceptCol);
-  std::vector<char> seen;
-  for (int r = range.Top; r <= range.Bottom; ++r) {
-    TRowMarks& marks = FRecords.MarksAt(TDisplRow(r));
-    recordextras::ListCols(recordextras::At(marks).DisjunctCols, reals,
-                           r == exceptRow ? exceptReal : -1, seen);
-    recordextras::DropIfEmpty(marks);
-  }
-}
-
-void TZozIvozedOrer::UnlistDisjunctRange(const TGridRect& range) {
-  const std::vector<int> reals = RealColsOf(range.Left, range.Right);
-  for (int r = range.Top; r <= range.Bottom; ++r) {
-    TRowMarks* marks = FRecords.FindMarks(TDisplRow(r));
-    TRecordExtras* extras = marks ? recordextras::Find(*marks) : nullptr;
-    if (!extras) continue;
-    recordextras::UnlistCols(extras->DisjunctCols, reals);
-    recordextras::DropIfEmpty(*marks);
-  }
-}
-
-// The listed cells follow their columns as they move, come in or go; a column taken away takes
-// its listed cells with it. `where` gives a real column its new place, or -1 when it goes.
-void TZozIvozedOrer::RenumberDisjunctCols(const std::function<int(int)>& where) {
-  ForEachRecordMarks([&where](int, TRowMarks& marks) {
-    TRecordExtras* extras = recordextras::Find(marks);
-    if (!extras) return;
-    for (int& c : extras->DisjunctCols) c = where(c);
-    std::erase(extras->DisjunctCols, -1);
-    recordextras::DropIfEmpty(marks);
-  });
-}
-
-void TZozIvozedOrer::DisjunctColumnMoved(int fromReal, int toReal) {
-  RenumberDisjunctCols([=](int c) { return MovedLineIndex(c, fromReal, toReal); });
-}
-
-void TZozIvozedOrer::DisjunctColumnsInserted(int atReal, int count) {
-  RenumberDisjunctCols([=](int c) { return c >= atReal ? c + count : c; });
-}
-
-void TZozIvozedOrer::DisjunctColumnsRemoved(int atReal, int count) {
-  RenumberDisjunctCols([=](int c) { return c < atReal ? c : c < atReal + count ? -1 : c - count; });
-}
-
 bool TZozIvozedOrer::IsSelected(int ACol, int ARow) {
   if (ARow < FixedRows() || ACol < FixedCols()) return false;
   if (FMouseActions->DisjunctCellSelect()) return GetCellSelect(ACol, ARow);
@@ -285,37 +165,6 @@ TGridRect TZozIvozedOrer::AnchorAndFocus() const {
       Options().Contains(goRowSelect) ? Col() : (Col() == sel.Left ? sel.Right : sel.Left);
   const int anchorRow = Row() == sel.Top ? sel.Bottom : sel.Top;
   return {anchorCol, anchorRow, Col(), Row()};
-}
-
-// --- Row states -----------------------------------------------------------------------------------
-
-// A modified mark and a disabled mark are the record's marks in its row's storage: they go with
-// the record through every sort, move, insert, removal, hide and show.
-bool TZozIvozedOrer::GetRowModified(int ARow) const {
-  const TRowMarks* marks = FRecords.FindMarks(TDisplRow(ARow));
-  return marks && (marks->Bits & kRecordModified) != 0;
-}
-
-void TZozIvozedOrer::SetRowModified(int ARow, bool value) {
-  if (ARow < 0) return;
-  if (value || FRecords.FindMarks(TDisplRow(ARow))) {
-    TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
-    marks.Bits = value ? marks.Bits | kRecordModified : marks.Bits & ~kRecordModified;
-  }
-  RepaintVisibleCell(0, ARow);
-}
-
-bool TZozIvozedOrer::GetRowEnabled(int ARow) const {
-  const TRowMarks* marks = FRecords.FindMarks(TDisplRow(ARow));
-  return !marks || (marks->Bits & kRecordDisabled) == 0;
-}
-
-void TZozIvozedOrer::SetRowEnabled(int ARow, bool value) {
-  if (ARow < 0) return;
-  if (value && !FRecords.FindMarks(TDisplRow(ARow))) return;
-  TRowMarks& marks = FRecords.MarksAt(TDisplRow(ARow));
-  marks.Bits = value ? marks.Bits & ~kRecordDisabled : marks.Bits | kRecordDisabled;
-  RepaintRow(ARow);
 }
 
 // --- Repainting -----------------------------------------------------------------------------------

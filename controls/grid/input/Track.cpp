@@ -409,41 +409,6 @@ void TZozIvozedOrer::EndMoveFeedback() {
   if (Screen) Screen->SetCursor(crDefault);
 }
 
-// A block of rows moves as one: the rows go one at a time with their cells, so that cell objects
-// move with their rows rather than being freed and copied back. The program and a synchronised
-// grid hear of one move, the block's.
-void TZozIvozedOrer::MoveRows(int fromIndex, int toIndex, int count) {
-  TGridCheckScope check(this, "MoveRows");
-  if (fromIndex == toIndex || count <= 0) return;
-  const int target = fromIndex + count < toIndex ? toIndex - count : toIndex;
-  if (fromIndex < 0 || target < 0 || fromIndex + count > RowCount() || target + count > RowCount())
-    return;
-  // The synchronised grid repeats the block's move, not each row's: while the rows go one by one
-  // it counts as reached by this change.
-  auto* other = dynamic_cast<TZozIvozedOrer*>(FSyncGrid->Grid());
-  const bool repeat = FSyncGrid->MoveRow() && other && other != this && !other->FSynchronising;
-  {
-    bool unmarked = false;
-    TFlagGuard quiet(other ? other->FSynchronising : unmarked);
-    // Nor are the single rows' moves told.
-    TMovedEvent told = std::exchange(OnRowMoved, nullptr);
-    struct TGiveBack {
-      TMovedEvent& Event;
-      TMovedEvent& Held;
-      ~TGiveBack() { Event = std::move(Held); }
-    } giveBack{OnRowMoved, told};
-    if (target > fromIndex) {
-      for (int k = 0; k < count; ++k) MoveRow(fromIndex, target + count - 1);
-    } else {
-      for (int k = 0; k < count; ++k) MoveRow(fromIndex + k, target + k);
-    }
-  }
-  if (OnRowMoved) OnRowMoved(this, fromIndex, toIndex);
-  if (!repeat) return;
-  TFlagGuard here(FSynchronising), there(other->FSynchronising);
-  other->MoveRows(fromIndex, toIndex, count);
-}
-
 // --- Sizing by mouse ----------------------------------------------------------------------------
 
 // The right border of fixed column i lies after the widths of columns 0..i and one grid line for

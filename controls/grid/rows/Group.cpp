@@ -307,6 +307,7 @@ void TZozIvozedOrer::ShowHiddenGroupRows(int grouping) {
 // its own text back, not the label. With Summary, a grid whose groups close without a summary
 // row gets one after the last of them.
 void TZozIvozedOrer::SubGroup(int ACol) {
+  TGridCheckScope check(this, "SubGroup");
   // Without a grouping there are no groups to split.
   if (ACol < FixedCols() || FGroupColumn < 0 || ACol + 1 >= ColCount()) return;
   TGroupUpdateScope scope(this, FGroupingBusy);
@@ -521,6 +522,7 @@ void TZozIvozedOrer::InsertSubHeaderAtReal(int ARow, int realAt, TRealRow parent
 // the items under such a sub-header are written: a sub-grouping that is no longer there leaves
 // the column as it is.
 void TZozIvozedOrer::SubUnGroup(int ACol) {
+  TGridCheckScope check(this, "SubUnGroup");
   const int real = GetRealCol(ACol);
   // The current sub-grouping knows where its labels stand; another one's stand after it.
   const bool current = !FOuterGroups.empty() && FGroupRealColumn == real;

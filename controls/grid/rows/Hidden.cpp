@@ -208,6 +208,27 @@ void TZozIvozedOrer::ShowRowControls(const std::vector<int>& displRows) {
 }
 
 // --- Merged ranges on hidden records --------------------------------------------------------------
+
+// A range over several records that hiding would part is split first, as a sort or a move that
+// parts its rows splits it: the rows left shown read and enter their own cells, and the hidden
+// record keeps no cell pointing at a base it left. A range whose records all go stays whole and
+// comes back with them.
+void TZozIvozedOrer::SplitRangesTornByHiding(const std::vector<TDisplRow>& rows) {
+  if (MergeCount() <= 0 || rows.empty()) return;
+  const auto going = [&rows](int row) {
+    return std::binary_search(rows.begin(), rows.end(), TDisplRow(row));
+  };
+  for (TDisplRow row : rows)
+    for (int c = 0; c < AllColCount(); ++c) {
+      const TPoint span = GetCellSpan(c, row.Index);
+      if (span.Y <= 0) continue;
+      const TPoint base = BaseCell(c, row.Index);
+      bool all = true;
+      for (int r = base.Y; all && r <= base.Y + span.Y; ++r) all = going(r);
+      if (!all) SplitRange(base.X, base.Y, span.X, span.Y);
+    }
+}
+
 // A record keeps its ranges while hidden and shows them again with its row, so a column change
 // must not leave them torn, and they stay counted.
 int TZozIvozedOrer::SplitTornRangesOutsideShownRows() {

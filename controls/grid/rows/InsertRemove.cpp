@@ -179,6 +179,12 @@ void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {
   RemoveRowsInternal(ARow, ACount, true);
 }
 
+// The class library's public deletion: one record taken out as this grid takes records out.
+void TZozIvozedOrer::DeleteRow(int row) {
+  if (row < 0 || row >= RowCount()) throw EInvalidGridOperation(u"Grid index out of range");
+  RemoveRows(row, 1);
+}
+
 void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControls) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
@@ -239,8 +245,8 @@ void TZozIvozedOrer::RemoveRowsFast(int ARow, int ACount) {
   const int lastWidth = ColWidths(ColCount() - 1);
   {
     TGridUpdateScope lock(this);
-    FRecords.EraseStored(TDisplRow(ARow), ACount);
-    TBaseGrid::SetRowCount(RowCount() - ACount);
+    // Each record's height goes with its cells and marks.
+    FRecords.EraseShown(TDisplRow(ARow), ACount);
     FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
     SetColWidths(ColCount() - 1, lastWidth);
     if (oldRow < RowCount()) {
@@ -345,8 +351,7 @@ void TZozIvozedOrer::ClearSelectedCells() {
     TFlagGuard byDisplay(ClearByDisplayColumns);
     if (FMouseActions->DisjunctColSelect()) {
       for (int c = FixedCols(); c < ColCount(); ++c)
-        if (c < static_cast<int>(FColSelectFlags.size()) && FColSelectFlags[static_cast<size_t>(c)])
-          ClearCols(c, 1);
+        if (GetColSelect(c)) ClearCols(c, 1);
     } else {
       const TGridRect sel = GetSelection();
       ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
@@ -359,6 +364,8 @@ void TZozIvozedOrer::ClearSelectedCells() {
 void TZozIvozedOrer::InsertCols(int ACol, int ACount) {
   TGridCheckScope check(this, "InsertCols");
   if (ACol < 0 || ACount <= 0 || ACol > AllColCount()) return;
+  // An open edit ends in its own cell before the cells move right under it.
+  FRecords.EndEdit();
   const int oldAll = AllColCount();
   TBaseGrid::SetColCount(ColCount() + ACount);
   FMaxColCount = std::max(FMaxColCount, ColCount());
@@ -395,6 +402,8 @@ void TZozIvozedOrer::RemoveCols(int ACol, int ACount) {
   TGridCheckScope check(this, "RemoveCols");
   const int oldAll = AllColCount();
   if (ACol < 0 || ACol >= oldAll || ACount <= 0) return;
+  // An open edit ends in its own cell before the cells move left under it.
+  FRecords.EndEdit();
   ACount = std::min(ACount, oldAll - ACol);
   // A control in a removed column goes with its cell, as with a removed row; those to the right
   // move left with their cells.

@@ -365,10 +365,14 @@ void TZozIvozedOrer::DoExpandNode(TRealRow row) {
     TGridUpdateScope scope(this);
     // The contracted node's rows are the hidden ones between it and the next shown row, but a
     // block ends by real row: records hidden after it (by the program, or a hidden node with its
-    // own contracted rows) are not its to show.
+    // own contracted rows) are not its to show; nor are those the program or a filter hid
+    // inside it.
     TRealRow last = (d + 1).Index < RowCount() ? RealOf(d + 1) - 1 : TRealRow(AllRowCount() - 1);
     if (g->CellIndex > 0) last = std::min(last, row + (g->CellIndex - 1));
-    UnHideRows((row + 1).Index, last.Index);
+    const int first = (row + 1).Index, end = last.Index;
+    FRecords.ShowIf([first, end](const TGridItem& item) {
+      return item.Idx() >= first && item.Idx() <= end && item.Origin() == THiddenOrigin::hoNode;
+    });
   } catch (...) {
     if (rowSelect) SetOptions(Options() << goRowSelect);
     throw;
@@ -402,7 +406,14 @@ void TZozIvozedOrer::ContractNode(int realRow) {
   // own rows are hidden already.
   for (int i = d + 1; i < RowCount() && RealOf(TDisplRow(i)) < endReal; ++i)
     if (TCellGraphic* inner = NodeGraphic(i)) inner->CellBoolean = false;
-  if (d + 1 < RowCount()) HideRows((real + 1).Index, (endReal - 1).Index);
+  if (d + 1 < RowCount()) {
+    // Hidden as the node's: expanding shows these and no record hidden inside the block else.
+    const TRealRow last(std::min((endReal - 1).Index, AllRowCount() - 1));
+    std::vector<TDisplRow> rows;
+    for (TRealRow r = real + 1; r <= last; r = r + 1)
+      if (!FHiddenRows.Find(r.Index)) rows.push_back(DisplOf(r));
+    FRecords.Hide(std::move(rows), THiddenOrigin::hoNode, 0);
+  }
   UpdateFooter(-1);
 }
 

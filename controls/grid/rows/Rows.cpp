@@ -25,7 +25,7 @@ void TZozIvozedOrer::SetRowCount(int value) {
     FreeCellProperties({0, kept - footerRow, AllColCount() - 1, old - 1 - footerRow});
     FRecords.Truncate(TDisplRow(kept - footerRow), TDisplRow(old - footerRow));
   }
-  TBaseGrid::SetRowCount(value);
+  FRecords.SetCount(value);
   // Fixed rows that had to be given up come back once the rows allow them.
   if (FFixedRowAlways && FUserFixedRows < RowCount() && TBaseGrid::FixedRows() != FUserFixedRows)
     TBaseGrid::SetFixedRows(FUserFixedRows);
@@ -75,6 +75,8 @@ void TZozIvozedOrer::SetColCount(int value) {
   const int oldAll = AllColCount();
   const int newAll = std::max(value, 1) + (oldAll - ColCount());
   if (newAll < oldAll) {
+    // An open edit ends in its own cell while that cell is still there.
+    FRecords.EndEdit();
     DropColumnControls(newAll);
     FreeCellProperties({newAll, 0, oldAll - 1, RowCount() - 1});
   }

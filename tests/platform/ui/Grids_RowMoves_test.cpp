@@ -151,8 +151,12 @@ TEST_F(StringGridRowMoves, RowsTakenOutAndPutBackKeepEveryOtherRowAndTheCellsPas
   Grid->PutRowCells(3, std::move(taken));
   EXPECT_EQ(Grid->Cells(2, 3), u"ред 3");
   EXPECT_EQ(Grid->Cells(0, 9), u"stored") << "rows past the count move past the new count";
+  const std::vector<String> before = Rows();
   EXPECT_THROW(Grid->RemoveRowsAt({0, 1, 2, 3, 4, 5, 6}), EInvalidGridOperation)
       << "one row stays";
+  // Refused before anything moved: every row keeps its cells and height.
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(Grid->Cells(2, 3), u"ред 3");
 }
 
 TEST_F(StringGridRowMoves, RowsPutInWithTheirCellsStandAtTheirPlaces) {

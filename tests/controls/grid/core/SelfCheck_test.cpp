@@ -71,6 +71,14 @@ TEST_F(TGridCheckBreakTest, EachRuleIsNamedWhenBroken) {
       {"hidden row order",
        [](TTestAdvGrid* g) { I::HiddenRows(g).Add(I::HiddenRows(g).MakeItem(-1, 22)); },
        [](TTestAdvGrid* g) { I::HiddenRows(g).Extract(0); }},
+      // The mapping's binary search and a walk of the records part over a record numbered
+      // outside the rows.
+      {"hidden rows view",
+       [](TTestAdvGrid* g) {
+         g->HideRows(2, 2);
+         I::HiddenRows(g).SetIdx(I::HiddenRows(g).Items(0), g->AllRowCount() + 3);
+       },
+       [](TTestAdvGrid* g) { I::HiddenRows(g).SetIdx(I::HiddenRows(g).Items(0), 2); }},
       {"hidden row record",
        [](TTestAdvGrid* g) {
          g->HideRows(2, 2);
@@ -275,6 +283,12 @@ TEST_F(TGridCheckBreakTest, EveryModelChangingOperationIsChecked) {
          g->ImportCSVStream(&stream, false);
        }},
       {"LoadColPositions", [](TTestAdvGrid* g) { g->LoadColPositions(); }},
+      {"SetRowModified", [](TTestAdvGrid* g) { g->SetRowModified(2, true); }},
+      {"SetRowEnabled", [](TTestAdvGrid* g) { g->SetRowEnabled(2, false); }},
+      // The class library's public paths, reached through a pointer to it.
+      {"RemoveRows", [](TTestAdvGrid* g) { static_cast<TCustomGrid*>(g)->DeleteRow(2); }},
+      {"SetRowCount", [](TTestAdvGrid* g) { static_cast<TCustomGrid*>(g)->SetRowCount(6); }},
+      {"RowMoved", [](TTestAdvGrid* g) { static_cast<TCustomGrid*>(g)->MoveRow(2, 5); }},
   };
   std::vector<std::string> heard;
   AdvGridCheck::SetFaultHandler([&](const std::string& operation, const std::string& fault) {

@@ -45,7 +45,7 @@ class AdvGridNodeHiddenRows : public TAdvGridTest {
 
 // Hidden records inside the block (one in the middle, the block's and the grid's last two, one
 // before the node and one inside): every record of the block gets the level, no other; the node
-// contracts over its block's records, expands them back and, removed, leaves no level.
+// contracts over its block's records, expands back those it hid and, removed, leaves no level.
 TEST_F(AdvGridNodeHiddenRows, TheBlockIsItsRealRowsHiddenOrShown) {
   struct Case {
     const char* name;
@@ -59,6 +59,8 @@ TEST_F(AdvGridNodeHiddenRows, TheBlockIsItsRealRowsHiddenOrShown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The records the case before left hidden come back first.
+    Grid->UnHideRowsAll();
     Rows();
     for (int r : c.hidden) Grid->HideRows(r, r);
     Grid->AddNode(c.node, c.span);
@@ -75,13 +77,11 @@ TEST_F(AdvGridNodeHiddenRows, TheBlockIsItsRealRowsHiddenOrShown) {
     Check();
     EXPECT_EQ(Shown(), NamesBut(contracted));
     EXPECT_TRUE(Grid->GetNodeState(Grid->DisplRowIndex(c.node)));
-    // Expanding shows every record of the block, those hidden before it was made too.
+    // Expanding shows the records the contraction hid; those hidden before, inside the block
+    // or not, stay hidden.
     Grid->ExpandNode(c.node);
     Check();
-    std::set<int> outside;
-    for (int r : c.hidden)
-      if (!inBlock(r)) outside.insert(r);
-    EXPECT_EQ(Shown(), NamesBut(outside));
+    EXPECT_EQ(Shown(), NamesBut(c.hidden));
     levelsAre("expanded");
     Grid->RemoveNode(c.node);
     Check();

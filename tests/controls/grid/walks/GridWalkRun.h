@@ -477,11 +477,10 @@ class TGridWalk {
         if (nodes.empty()) return;
         const int r = nodes[static_cast<size_t>(Pick(0, static_cast<int>(nodes.size()) - 1))];
         Log("grouped: contract and expand row " + std::to_string(r));
-        TState before = Read();
-        // Expanding shows every row of the block, also a record hidden in it before.
-        const int real = G->RealRowIndex(r), span = G->GetNodeSpan(r);
-        for (int k = real + 1; k < std::min(real + span, G->AllRowCount()); ++k)
-          before.HiddenRows.erase(RowNameAtReal(k));
+        const TState before = Read();
+        // Expanding shows the rows the contraction hid: a record hidden in the block before
+        // stays hidden.
+        const int real = G->RealRowIndex(r);
         G->ContractNode(real);
         ExpectViewKept("contract a group");
         G->ExpandNode(real);
@@ -1990,7 +1989,14 @@ class TGridWalk {
 
   void MoveRow() {
     const int from = SomeRow(), to = SomeRow();
-    if (from < 0 || to < 0 || from == to || AnyNode()) return;
+    if (from < 0 || to < 0 || from == to) return;
+    // Past contracted nodes only: a record moved into an open block, or a node row moved away
+    // from its children, changes the blocks, which this model does not follow.
+    if (AnyNode()) {
+      if (G->IsNode(from)) return;
+      for (int r = G->FixedRows(); r < G->RowCount(); ++r)
+        if (G->IsNode(r) && !G->GetNodeState(r)) return;
+    }
     const bool viaBase = Pick(0, 1) == 1;
     if (viaBase && FFlagsOn && !kFlagsThroughBaseGridMoveRow) FlagsOff();
     Log("move row " + std::to_string(from) + " to " + std::to_string(to) +
@@ -2004,6 +2010,20 @@ class TGridWalk {
     const String moved = expected[static_cast<size_t>(from - G->FixedRows())];
     expected.erase(expected.begin() + (from - G->FixedRows()));
     expected.insert(expected.begin() + (target - G->FixedRows()), moved);
+    // Every record in real order, hidden ones too: the moved one taken out and put in where the
+    // shown target puts it; a hidden record stays after the shown record it followed (moving
+    // down, the record goes after the target's hidden followers; moving up, before the target).
+    std::vector<String> records;
+    for (int real = 0; real < G->AllRowCount(); ++real) records.push_back(RowNameAtReal(real));
+    const int movedReal = G->RealRowIndex(from);
+    int landing = 0;
+    if (target > from) {
+      landing = (target + 1 < G->RowCount() ? G->RealRowIndex(target + 1) : G->AllRowCount()) - 1;
+    } else {
+      landing = G->RealRowIndex(target);
+    }
+    records.erase(records.begin() + movedReal);
+    records.insert(records.begin() + landing, moved);
     if (viaBase)
       static_cast<TStringGrid*>(G)->MoveRow(from, to);
     else
@@ -2015,6 +2035,10 @@ class TGridWalk {
     std::vector<String> now;
     for (int r = G->FixedRows(); r <= LastDataRow(); ++r) now.push_back(RowNameAt(r));
     if (!FFailed && now != expected) Fail("move row: the rows are " + Names(now) + ", not " + Names(expected));
+    std::vector<String> recordsNow;
+    for (int real = 0; real < G->AllRowCount(); ++real) recordsNow.push_back(RowNameAtReal(real));
+    if (!FFailed && recordsNow != records)
+      Fail("move row: the records in real order are " + Names(recordsNow) + ", not " + Names(records));
   }
 
   void MoveColumn() {
@@ -2155,6 +2179,7 @@ class TGridWalk {
     }
     Log("node at " + std::to_string(r) + " (real " + std::to_string(G->RealRowIndex(r)) + ") over " +
         std::to_string(span) + " rows" + (hiddenBefore ? ", rows hidden" : ""));
+    const std::set<String> hiddenAtStart = Read().HiddenRows;
     G->AddNode(G->RealRowIndex(r), span);
     ExpectViewKept("add node");
     const TState before = Read();
@@ -2165,12 +2190,16 @@ class TGridWalk {
     if (Pick(0, 3) == 0) return;  // left contracted
     G->ExpandNode(G->RealRowIndex(r));
     FContracted.erase(RowNameAt(r));
-    // Expanding shows the rows between the node and the next shown row, those hidden before
-    // among them: with rows hidden before, only the stored texts are the model's.
+    // Expanding shows the rows its contraction hid, and no record hidden before (by a hide, a
+    // filter or another node) among them: with rows hidden before, only the stored texts and the
+    // hidden records are the model's.
     if (hiddenBefore)
       ExpectViewKept("expand after contract");
     else
       ExpectSame(before, "expand after contract");
+    if (!FFailed && Read().HiddenRows != hiddenAtStart)
+      Fail("expand after contract: the hidden records are " + Names(SetNames(Read().HiddenRows)) + ", not " +
+           Names(SetNames(hiddenAtStart)));
   }
 
   // Grouping also with hidden columns and with the display hook on; the rows must all be shown
