@@ -241,6 +241,10 @@ class ModalBoxWalk : public TLookupTest {
     Build();
     for (Round = 1; Round <= 6 && !Failed; ++Round) {
       Events.clear();
+      // The person pauses between rounds: a click on an arrow right after its popup closed
+      // would only count as the closing click.
+      Script().AdvanceBy(300);
+      RunScript();
       auto* timer = new TTimer(Form);
       const uint32_t interval = static_cast<uint32_t>(pick(10, 90000));
       timer->SetInterval(interval);
