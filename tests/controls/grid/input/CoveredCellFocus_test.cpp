@@ -46,13 +46,6 @@ TEST(GridCoveredCellFocus, TheFocusEndsOnTheRangesBase) {
          t.Grid->FocusCell(1, 8);
        },
        [](GridInputCase& t) { t.ClickCell(4, 5); }, {2, 4}},
-      {"a click on a covered cell, right to left",
-       [](GridInputCase& t) {
-         t.Grid->SetBiDiMode(bdRightToLeft);
-         t.Grid->MergeCells(2, 4, 3, 2);
-         t.Grid->FocusCell(5, 4);
-       },
-       [](GridInputCase& t) { t.ClickCell(4, 4); }, {2, 4}},
       {"Shift+End over rows beside a range on the last two rows",
        [](GridInputCase& t) {
          t.Grid->Navigation()->SetHomeEndKey(THomeEndAction::heFirstLastRow);

@@ -631,8 +631,11 @@ class TGridKeyWalk {
     int i = Pick(0, 3);
     // The fixed-last-row footer over the only record would leave no record to walk.
     if (i == 0 && FRowCount - 2 < FFixedRows) i = 1;
+    const int before = G->FixedFooters();
     G->FloatingFooter()->SetFooterStyle(styles[i]);
     FFooter = kinds[i];
+    FTrail.push_back("footer style " + std::to_string(i) + ": fixed footers " + std::to_string(before) + " -> " +
+                     std::to_string(G->FixedFooters()));
     if (i == 0 && FFooterRows == 0) {
       FFooterRows = 1;
       FFooterOwnRow = true;
