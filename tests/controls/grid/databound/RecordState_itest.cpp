@@ -113,6 +113,8 @@ class DBGridServerRecordWalk : public uitest::TUiTest {
     Grid->SetDataSource(&Source);
     Query.Open();
     RunScript();
+    // The last seed's flags are the person's choice of its teams, not of these.
+    Grid->ClearRowSelect();
     Grid->SetFocus();
     Grid->AutoSizeRows(false, 4);
     RunScript();
