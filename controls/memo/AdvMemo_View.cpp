@@ -241,11 +241,22 @@ void TAdvCustomMemo::RunEdit(const std::function<TCaretState(TMemoDocument&, con
     throw;
   }
   // Another memo on the same text may raise from its OnChange: this one takes its caret first.
+  // It may also cut the rows anew as it hears of the change (its scroll bar came or went): the
+  // caret and the selection keep their places in the text.
+  const int wrapWidth = FDocument->WrapWidth();
+  const TTextPos caretText = FDocument->ToTextPos(state.Caret);
+  const TTextPos selStartText = FDocument->ToTextPos(state.SelStart);
+  const TTextPos selEndText = FDocument->ToTextPos(state.SelEnd);
   std::exception_ptr otherFailed;
   try {
     FDocument->EndUpdate();
   } catch (...) {
     otherFailed = std::current_exception();
+  }
+  if (FDocument->WrapWidth() != wrapWidth) {
+    state.Caret = FDocument->ToDisplayPos(caretText);
+    state.SelStart = FDocument->ToDisplayPos(selStartText);
+    state.SelEnd = FDocument->ToDisplayPos(selEndText);
   }
   FOwnOperation = false;
   try {

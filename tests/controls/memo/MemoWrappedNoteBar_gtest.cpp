@@ -31,7 +31,9 @@ TEST_F(MemoWrappedNoteBarGui, NoRowRunsUnderTheBar) {
   // longer than a row fills each row to the wrap width.
   String text;
   for (int i = 0; i < 30; ++i) text += u"Абвгде";
-  memo->Lines()->SetTextFromString(text + u"\r\n" + text + u"\r\n" + text);
+  String note = text;
+  for (int i = 0; i < 5; ++i) note += u"\r\n" + text;
+  memo->Lines()->SetTextFromString(note);
   PumpBriefly();
   TScrollBar* bar = memo->VScrollBar();
   ASSERT_TRUE(bar->Visible());
