@@ -1709,6 +1709,11 @@ class TZozIvozedOrer : public TBaseGrid {
   void CopyRow(int fromRow, int toRow);
   void EmptyRowCells(int ARow);
   void UncountNodeRows(int ARow, int ACount);
+  // The last real row a contracted node at display row d can have hidden: up to the next shown
+  // row, and no further than its span.
+  TRealRow ContractedBlockLast(TDisplRow d, const TCellGraphic& node);
+  // A contracted node row going: the records its contraction hid stay hidden as the program's.
+  void ReleaseContractedRows(int ARow);
   void InsertRowsAtReal(int ARow, int realAt, int ACount, bool adjustControls);
   // The display mapping in its typed form, which the grid's own code uses: the public int
   // mapping above is a wrapper over it for programs.

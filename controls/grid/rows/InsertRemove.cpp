@@ -162,10 +162,13 @@ void TZozIvozedOrer::AppendEmptyRow() {
 // --- Removing rows ---------------------------------------------------------------------------------
 
 // A node among the rows about to go leaves the node count; its graphic goes with the row's cell
-// properties.
+// properties, and a contracted one leaves the records it hid to no node.
 void TZozIvozedOrer::UncountNodeRows(int ARow, int ACount) {
   for (int r = std::max(ARow, 0); r < std::min(ARow + ACount, RowCount()) && FNodeRowCount > 0; ++r)
-    if (IsNode(r)) --FNodeRowCount;
+    if (IsNode(r)) {
+      ReleaseContractedRows(r);
+      --FNodeRowCount;
+    }
 }
 
 void TZozIvozedOrer::RemoveRows(int ARow, int ACount) {

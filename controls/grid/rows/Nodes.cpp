@@ -367,9 +367,7 @@ void TZozIvozedOrer::DoExpandNode(TRealRow row) {
     // block ends by real row: records hidden after it (by the program, or a hidden node with its
     // own contracted rows) are not its to show; nor are those the program or a filter hid
     // inside it.
-    TRealRow last = (d + 1).Index < RowCount() ? RealOf(d + 1) - 1 : TRealRow(AllRowCount() - 1);
-    if (g->CellIndex > 0) last = std::min(last, row + (g->CellIndex - 1));
-    const int first = (row + 1).Index, end = last.Index;
+    const int first = (row + 1).Index, end = ContractedBlockLast(d, *g).Index;
     FRecords.ShowIf([first, end](const TGridItem& item) {
       return item.Idx() >= first && item.Idx() <= end && item.Origin() == THiddenOrigin::hoNode;
     });
@@ -383,6 +381,29 @@ void TZozIvozedOrer::DoExpandNode(TRealRow row) {
     SetTopRow(top);
   }
   UpdateFooter(-1);
+}
+
+TRealRow TZozIvozedOrer::ContractedBlockLast(TDisplRow d, const TCellGraphic& node) {
+  TRealRow last = (d + 1).Index < RowCount() ? RealOf(d + 1) - 1 : TRealRow(AllRowCount() - 1);
+  if (node.CellIndex > 0) last = std::min(last, RealOf(d) + (node.CellIndex - 1));
+  return last;
+}
+
+// Expanding shows only the records a node's contraction hid. Once the node row is gone no node
+// will expand them, and a node made over them later must not take them for its own: they stay
+// hidden as a program's hiding would leave them, for ShowRows or UnHideRowsAll to bring back.
+// Records a contract-all level hid keep that level, which takes them back when undone.
+void TZozIvozedOrer::ReleaseContractedRows(int ARow) {
+  const TCellGraphic* g = NodeGraphic(ARow);
+  if (!g || !g->CellBoolean || FHiddenRows.Count() == 0) return;
+  const TDisplRow d(ARow);
+  const int first = (RealOf(d) + 1).Index, last = ContractedBlockLast(d, *g).Index;
+  for (int k = 0; k < FHiddenRows.Count(); ++k) {
+    TGridItem* item = FHiddenRows.Items(k);
+    if (item->Idx() >= first && item->Idx() <= last &&
+        item->Origin() == THiddenOrigin::hoNode && item->Level() == 0)
+      item->SetOrigin(THiddenOrigin::hoRange);
+  }
 }
 
 void TZozIvozedOrer::ContractNode(int realRow) {

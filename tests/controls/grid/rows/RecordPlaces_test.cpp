@@ -258,6 +258,38 @@ TEST(GridRecordPlaces, ExpandingANodeLeavesOtherwiseHiddenRecordsHidden) {
   }
 }
 
+// A record a contracted node hid stays hidden when the node row goes by any removal, and is no
+// later node's to show: contracting and expanding a node made over it leaves it hidden, and
+// showing every record brings it back.
+TEST(GridRecordPlaces, ARecordHiddenByARemovedNodeIsNoLaterNodesChild) {
+  struct TCase {
+    const char* name;
+    GridStep removeNodeRow;  // takes display row 2, the contracted node's row
+  };
+  const std::vector<TCase> cases = {
+      {"RemoveRows", [](GridInputCase& t) { t.Grid->RemoveRows(2, 1); }},
+      {"RemoveRowsFast", [](GridInputCase& t) { t.Grid->RemoveRowsFast(2, 1); }},
+      {"RemoveRowsKeepHidden", [](GridInputCase& t) { t.Grid->RemoveRowsKeepHidden(2, 1); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridInputCase t;
+    t.Grid->AddNode(2, 2);  // rows 2 .. 3
+    t.Grid->ContractNode(2);
+    c.removeNodeRow(t);
+    ASSERT_EQ(t.Grid->NodeRowCount(), 0);
+    ASSERT_EQ(RowOf(t, u"c1r3"), -1);
+    t.Grid->AddNode(1, 3);  // r1, the hidden r3 and r4
+    t.Grid->ContractNode(1);
+    t.Grid->ExpandNode(1);
+    EXPECT_EQ(RowOf(t, u"c1r3"), -1);
+    EXPECT_EQ(RowOf(t, u"c1r4"), 2);
+    advgridtest::CheckGridInvariants(t.Grid);
+    t.Grid->UnHideRowsAll();
+    EXPECT_EQ(RowOf(t, u"c1r3"), 2);
+  }
+}
+
 // A column's disjunct flag stays on its column when another column is hidden or moved, as the
 // disjunct cells do.
 TEST(GridRecordPlaces, DisjunctColumnFlagsFollowTheirColumn) {

@@ -1991,11 +1991,18 @@ class TGridWalk {
     const int from = SomeRow(), to = SomeRow();
     if (from < 0 || to < 0 || from == to) return;
     // Past contracted nodes only: a record moved into an open block, or a node row moved away
-    // from its children, changes the blocks, which this model does not follow.
+    // from its children, changes the blocks, which this model does not follow. A node row hidden
+    // on its own still heads an open block of shown records, and the display rows do not show
+    // its state: with one about, no move.
     if (AnyNode()) {
       if (G->IsNode(from)) return;
-      for (int r = G->FixedRows(); r < G->RowCount(); ++r)
-        if (G->IsNode(r) && !G->GetNodeState(r)) return;
+      int shownNodes = 0;
+      for (int r = G->FixedRows(); r < G->RowCount(); ++r) {
+        if (!G->IsNode(r)) continue;
+        if (!G->GetNodeState(r)) return;
+        ++shownNodes;
+      }
+      if (shownNodes < G->NodeRowCount()) return;
     }
     const bool viaBase = Pick(0, 1) == 1;
     if (viaBase && FFlagsOn && !kFlagsThroughBaseGridMoveRow) FlagsOff();
