@@ -137,8 +137,9 @@ TEST_F(EditForms, AChangedTitleLeavesTheStockAnotherSessionWroteMeanwhile) {
 // must not keep the form open on a closed list, where the typed values are gone and every
 // confirm fails, inviting the person to enter the row a second time.
 TEST_F(EditForms, ARowStoredWhoseListCannotBeReadAgainClosesTheFormAndIsListed) {
+  // The line goes once the post has committed, as the list is read again: the row is stored.
   bool killed = false;
-  frmEvents->Events->AfterPost = [&](TDataSet*) {
+  frmEvents->Events->BeforeRefresh = [&](TDataSet*) {
     if (killed) return;
     killed = true;
     KillProgramSession();
