@@ -4,7 +4,10 @@
 #include "controls/dropdown/AdvColorPickerDropDown.h"
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/HintWindow.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
 #include "platform/rtl/UnicodeText.h"
 #include "tests/support/X11Gui.h"
 
@@ -72,6 +75,11 @@ class MultiColumnGui : public TX11GuiTest {
     }
     multi->RefreshLookup();
     return multi;
+  }
+  Window PopupWindow(TAdvMultiColumnDropDown* multi) { return XWindowOf(multi->DropDownForm()); }
+  void ClickArrow(TForm* form, TAdvMultiColumnDropDown* multi) {
+    TDropDownEditButton* button = multi->DropDownButton();
+    ClickAt(RootPointOf(form, button, {button->Width() / 2, button->Height() / 2}));
   }
 
   TImageList Images;
@@ -245,6 +253,91 @@ TEST_F(MultiColumnGui, TheCubesColourHintShowsAboveItsPopup) {
   ASSERT_GE(popupAt, 0);
   ASSERT_GE(hintAt, 0);
   EXPECT_GT(hintAt, popupAt) << "the hint shows above the popup";
+}
+
+// A box a timer raises while the person drags the thumb of the open popup's list, on the server:
+// the drag ends with the box whether the person lets go over the box and clicks its button or
+// holds the button through the box and answers it with Enter; the popup closes cancelled, nothing
+// holds the pointer, every window is enabled again, and the popup opens again as before.
+TEST_F(MultiColumnGui, ABoxFromATimerEndsAThumbDragInThePopupsList) {
+  for (const bool holding : {false, true}) {
+    SCOPED_TRACE(holding ? "held through the box, answered by Enter" : "let go over the box");
+    TForm* form = MakeForm();
+    TAdvMultiColumnDropDown* dropDown = MakeDropDown(form);
+    // More rows than the list shows: it has a thumb to drag.
+    for (int i = 1; i <= 20; ++i) dropDown->Items()->Add()->Text()->Add(u"Член " + IntToStr(i));
+    dropDown->RefreshLookup();
+    std::vector<std::string> events;
+    dropDown->OnDropUp = [&](TObject*, bool cancelled) {
+      events.push_back(cancelled ? "dropup(1)" : "dropup(0)");
+    };
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(XWindowOf(form)); }));
+    ClickArrow(form, dropDown);
+    ASSERT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }));
+    TAdvColGrid* list = dropDown->Grid();
+    auto* popupForm = static_cast<TForm*>(dropDown->DropDownForm());
+    const TPoint thumb = RootPointOf(popupForm, list,
+                                     {list->ClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2,
+                                      GetSystemMetrics(SM_CYVSCROLL) + 4});
+
+    auto* inside = new TTimer(form);
+    inside->SetEnabled(false);
+    inside->SetInterval(150);
+    bool popupUnderBox = true;
+    inside->SetOnTimer([&](TObject*) {
+      inside->SetEnabled(false);
+      auto* box = dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm());
+      if (!box) return ADD_FAILURE() << "no box is active";
+      popupUnderBox = dropDown->DroppedDown();
+      if (holding) return PressKeySym(XK_Return);
+      FakeButton(Test, 1, false);
+      TMessageButton* ok = box->ButtonFor(mrOk);
+      ClickAt(RootPointOf(box, ok, {ok->Width() / 2, ok->Height() / 2}));
+    });
+    auto* keepAlive = new TTimer(form);
+    keepAlive->SetInterval(300);
+    HWND heldAtBox = nullptr;
+    keepAlive->SetOnTimer([&](TObject*) {
+      keepAlive->SetEnabled(false);
+      heldAtBox = GetCapture();
+      events.push_back("box");
+      inside->SetEnabled(true);
+      MessageDlg(u"Врската со базата е прекината.", mtError, {mbOK});
+      events.push_back("answered");
+    });
+    // The thumb's drag runs a loop of its own from the press on: the hand's moves are queued on
+    // the server before the program reads them.
+    FakeMotion(Test, thumb.X, thumb.Y);
+    FakeButton(Test, 1, true);
+    FakeMotion(Test, thumb.X, thumb.Y + 20);
+    FakeMotion(Test, thumb.X, thumb.Y + 40);
+    Sync(Test);
+    ASSERT_TRUE(PumpUntil([&] { return !events.empty() && events.back() == "answered"; }));
+    if (holding) {
+      FakeMotion(Test, thumb.X, thumb.Y + 60);
+      FakeButton(Test, 1, false);
+      Sync(Test);
+    }
+    PumpBriefly();
+    EXPECT_EQ(events, (std::vector<std::string>{"box", "dropup(1)", "answered"}));
+    EXPECT_EQ(heldAtBox, list->Handle()) << "the thumb was being dragged as the box came";
+    EXPECT_FALSE(popupUnderBox) << "the popup stayed open under the box";
+    EXPECT_FALSE(dropDown->DroppedDown());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EnumWindows([&](HWND window) {
+      EXPECT_FALSE(IsWindowVisible(window) && !IsWindowEnabled(window)) << "a window stayed disabled";
+      return true;
+    });
+    EXPECT_EQ(Application->ModalLevel(), 0);
+    ClickArrow(form, dropDown);
+    EXPECT_TRUE(PumpUntil([&] { return dropDown->DroppedDown() && Viewable(PopupWindow(dropDown)); }))
+        << "the popup opens again";
+    delete inside;
+    delete keepAlive;
+    delete form;
+    PumpBriefly();
+  }
 }
 
 }  // namespace
