@@ -364,6 +364,7 @@ class ModalBoxWalk : public TLookupTest {
       }
       case TOpened::ThumbDrag: {
         // The multi-column list's popup grid: the platform's list boxes draw no scroll bar.
+        Detail.clear();
         auto* multi = static_cast<AdvMultiColumnDropDown::TAdvMultiColumnDropDown*>(DropDowns[4]);
         Script().Then([multi] { Click(multi->DropDownButton()); });
         Script().Then([multi] {
