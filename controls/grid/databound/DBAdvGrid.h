@@ -256,6 +256,9 @@ struct TDBGridFlags {
   bool GridInserting = false;
   // An insert at the end that the grid did not make waits to be dropped by a move up.
   bool PendingAppend = false;
+  // The record being inserted goes in after the last one (an append), as found when the insert
+  // began; the rows below it show no record meanwhile.
+  bool InsertingLast = false;
 
   // --- Guards held for a scope ---
   bool SyncingRow = false;
@@ -753,6 +756,9 @@ class TDBAdvGrid : public TZozIvozedOrer {
   // where it went in, not from the end.
   void Recount();
   void RemoveNewRecordRow(int rows);
+  // While the dataset inserts: whether the new record goes in after the last one (appended)
+  // rather than before the current one.
+  bool NewRecordGoesLast();
   bool CountMayHaveChanged();
   void SyncSequenced();
   int RowsFittingAbove(int row);

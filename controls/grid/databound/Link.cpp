@@ -304,8 +304,8 @@ void TDBAdvGrid::LinkEditingChanged() {
     footer->SetEnableCalculation(false);
   }
   FFlags.Edit.EditStateChanged(editing);
-  FFlags.PendingAppend = dataSet->State() == dsInsert && dataSet->Eof() &&
-                         !FFlags.GridInserting && !FFlags.DataSetEmpty;
+  FFlags.InsertingLast = NewRecordGoesLast();
+  FFlags.PendingAppend = FFlags.InsertingLast && !FFlags.GridInserting && !FFlags.DataSetEmpty;
   if (HandleAllocated() && ShowDBIndicator() && FixedCols() > 0) InvalidateCell(0, Row());
 }
 

@@ -150,6 +150,23 @@ void TDBAdvGrid::RemoveNewRecordRow(int rows) {
   RemoveRows(newRow, 1);
 }
 
+// Eof cannot tell an append from an insert: an Insert on the last record keeps the Eof that Last
+// set, as an Append sets it. An appended record is the last in the window with the dataset's last
+// record before it; an inserted one has the record it went in before after it, or (a full
+// window) before it the record that came before that one.
+bool TDBAdvGrid::NewRecordGoesLast() {
+  TDataSet* dataSet = DataSet();
+  if (dataSet->State() != dsInsert || !dataSet->Eof()) return false;
+  const int active = FDataLink->ActiveRecord();
+  if (active < FDataLink->RecordCount() - 1) return false;
+  if (active == 0) return true;
+  const int count = dataSet->RecordCount();
+  TRecordPosition before(this, active - 1);
+  const int recNo = dataSet->RecNo();
+  // A dataset that tells no positions leaves Eof to tell.
+  return recNo <= 0 || count <= 0 || recNo == count;
+}
+
 // --- Following the dataset ---------------------------------------------------------------------
 
 void TDBAdvGrid::DataSetScrolled(int distance) {
@@ -353,6 +370,7 @@ bool TDBAdvGrid::SyncRowCount() {
   const TDataSetState state = dataSet->State();
   const bool cellMode = EditPostMode == DBAdvGrid::TEditPostMode::epCell;
   bool recounted = false, reread = false;
+  if (state == dsInsert && FFlags.LastState != dsInsert) FFlags.InsertingLast = NewRecordGoesLast();
   if (state == dsInsert && !FFlags.GridInserting && FFlags.LastState != dsInsert) {
     if (!FFlags.DataSetEmpty) {
       // An inserted record takes the current record's place and an appended one comes after the
@@ -363,7 +381,7 @@ bool TDBAdvGrid::SyncRowCount() {
       const int at = std::max(Row(), FixedRows());
       InsertRows(at, 1, true);
       FNewRecordRow = at;
-      if (dataSet->Eof()) {
+      if (FFlags.InsertingLast) {
         TFlagGuard syncing(FFlags.SyncingRow), appending(FFlags.SettingAppendRow),
             repositioning(FFlags.RepositioningAppend);
         const int last = RowCount() - (HasFooterRow() ? 2 : 1);

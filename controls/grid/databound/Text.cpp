@@ -39,8 +39,9 @@ int TDBAdvGrid::TextSlot(int ARow) {
   if (FDataSetType == TDataSetType::dtNonSequenced)
     return ARow - FixedRows() - (FFlags.NewRecord.OnEnter() ? 1 : 0);
   // Appending at the end: the rows above show their records, none shows below the new one.
-  if ((dataSet->State() == dsInsert || dataSet->RecNo() < 0) && FDataLink->Eof() && ARow > Row())
-    return -1;
+  const bool appending = dataSet->State() == dsInsert ? FFlags.InsertingLast
+                                                      : dataSet->RecNo() < 0 && FDataLink->Eof();
+  if (appending && ARow > Row()) return -1;
   return FDataLink->ActiveRecord() + ARow - Row();
 }
 

@@ -12,7 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/win/VirtualKeys.h"
-#include "tests/MySql/MyTestConnection.h"
+#include "tests/controls/grid/databound/DBGridServerSupport.h"
 #include "tests/controls/grid/support/AdvGridSelfCheck.h"
 #include "tests/support/UiTestSupport.h"
 
@@ -23,22 +23,14 @@ using DBAdvGrid::TEditPostMode;
 
 constexpr int kRecords = 25;
 
-class DBGridAdvance : public uitest::TUiTest {
+class DBGridAdvance : public dbgridtest::DBGridServerTest {
  public:
-  DBGridAdvance() {
-    ApplyTestSettings(Conn);
-    Conn.SetConnected(true);
+  DBGridAdvance()
+      : DBGridServerTest(u"SELECT id, name, city FROM dbadvance_rows ORDER BY id", 500, 400, 460,
+                         23 * 10) {
     Other.Exec(
         u"CREATE TABLE IF NOT EXISTS dbadvance_rows (id INT AUTO_INCREMENT PRIMARY KEY, "
         u"name VARCHAR(40) NOT NULL, city VARCHAR(40) NOT NULL) CHARACTER SET utf8mb4");
-    Query.SetConnection(&Conn);
-    Query.SetSQLText(u"SELECT id, name, city FROM dbadvance_rows ORDER BY id");
-    Source.SetDataSet(&Query);
-    Application->CreateForm(Form);
-    Form->SetBounds(0, 0, 500, 400);
-    Grid = new TDBAdvGrid(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(10, 10, 460, 23 * 10);
     Grid->AutoCreateColumns = false;
     Grid->AutoRemoveColumns = false;
     Grid->SetColCount(3);
@@ -102,12 +94,6 @@ class DBGridAdvance : public uitest::TUiTest {
   }
   String Count() { return Other.One(u"SELECT COUNT(*) FROM dbadvance_rows"); }
 
-  TMyConnection Conn{nullptr};
-  TOtherSession Other;
-  TMyQuery Query{nullptr};
-  TDataSource Source{nullptr};
-  TForm* Form = nullptr;
-  TDBAdvGrid* Grid = nullptr;
   std::vector<String> Errors;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/rtl/NumberText.h"
 #include "tests/MySql/MyTestConnection.h"
+#include "tests/controls/grid/databound/DBGridServerSupport.h"
 #include "tests/controls/grid/support/AdvGridSelfCheck.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Input.h"
@@ -172,24 +173,15 @@ TEST_F(DBGridServer, AUniDirectionalQueryIsRefused) {
 
 // --- Editing through the grid on the server -------------------------------------------------
 
-class DBGridServerEditing : public uitest::TUiTest {
+class DBGridServerEditing : public dbgridtest::DBGridServerTest {
  public:
-  DBGridServerEditing() {
-    ApplyTestSettings(Conn);
-    Conn.SetConnected(true);
+  DBGridServerEditing()
+      : DBGridServerTest(u"SELECT id, name FROM dbedit_names ORDER BY id", 500, 400, 460, 23 * 10) {
     Other.Exec(
         u"CREATE TABLE IF NOT EXISTS dbedit_names (id INT AUTO_INCREMENT PRIMARY KEY, "
         u"name VARCHAR(40) NOT NULL, UNIQUE KEY dbedit_name (name)) CHARACTER SET utf8mb4");
     Other.Exec(u"DELETE FROM dbedit_names");
     Other.Exec(u"INSERT INTO dbedit_names (name) VALUES ('Марија'), ('Никола'), ('Елена')");
-    Query.SetConnection(&Conn);
-    Query.SetSQLText(u"SELECT id, name FROM dbedit_names ORDER BY id");
-    Source.SetDataSet(&Query);
-    Application->CreateForm(Form);
-    Form->SetBounds(0, 0, 500, 400);
-    Grid = new TDBAdvGrid(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(10, 10, 460, 23 * 10);
     TGridOptions options = Grid->Options();
     options.Include(goEditing);
     Grid->SetOptions(options);
@@ -229,12 +221,6 @@ class DBGridServerEditing : public uitest::TUiTest {
     return Other.One(u"SELECT GROUP_CONCAT(name ORDER BY id SEPARATOR ',') FROM dbedit_names");
   }
 
-  TMyConnection Conn{nullptr};
-  TOtherSession Other;
-  TMyQuery Query{nullptr};
-  TDataSource Source{nullptr};
-  TForm* Form = nullptr;
-  TDBAdvGrid* Grid = nullptr;
   std::vector<String> Errors;
 };
 

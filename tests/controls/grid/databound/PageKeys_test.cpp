@@ -3,6 +3,7 @@
 // included. A BeforeScroll that refuses the grid's own read-ahead after a page costs the person
 // neither the page nor the key event.
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,34 @@ class DBGridPageKeys : public DBGridFocusedTest {
     }
     return rows;
   }
+  // Pages with `key` from where the dataset stands to the first or last record; `page` checks
+  // each page (the record focused before, the rows read whole before and after). Answers the
+  // records that never stood on a whole row.
+  std::string PageThrough(
+      uint16_t key,
+      const std::function<void(int before, const std::vector<int>& was, const std::vector<int>& rows)>&
+          page) {
+    const bool down = key == VK_NEXT;
+    std::set<int> read;
+    for (int r : ReadableRecords()) read.insert(r);
+    for (int presses = 0; presses < kRecords; ++presses) {
+      const int before = Id();
+      if (before == (down ? kRecords : 1)) break;
+      const std::vector<int> was = ReadableRecords();
+      Press(key);
+      SCOPED_TRACE(Where());
+      const std::vector<int> rows = ReadableRecords();
+      EXPECT_FALSE(rows.empty()) << "no row read whole";
+      for (int r : rows) read.insert(r);
+      page(before, was, rows);
+      EXPECT_NE(std::find(rows.begin(), rows.end(), Grid->Row()), rows.end())
+          << "the focused record is read whole";
+    }
+    std::string missed;
+    for (int id = 1; id <= kRecords; ++id)
+      if (!read.count(id)) missed += " " + std::to_string(id);
+    return missed;
+  }
   std::string Where() {
     const std::vector<int> rows = ReadableRecords();
     return "record " + std::to_string(Id()) + ", top row " + std::to_string(Grid->TopRow()) +
@@ -80,25 +109,14 @@ TEST(DBGridPageKeys, PagingDownAndUpShowsEveryRecordOnAWholeRow) {
         t.Data.Last();
       }
       t.RunScript();
-      std::set<int> read;
-      for (int r : t.ReadableRecords()) read.insert(r);
-      for (int presses = 0; presses < t.kRecords; ++presses) {
-        const int before = t.Id();
-        if (before == (down ? t.kRecords : 1)) break;
-        t.Press(key);
-        SCOPED_TRACE(t.Where());
-        const std::vector<int> rows = t.ReadableRecords();
-        EXPECT_EQ(static_cast<int>(rows.size()), page) << "the whole rows stay as many";
-        for (int r : rows) read.insert(r);
-        // The focus moves by the rows read whole, or to the end.
-        const int expected = down ? std::min(before + page, t.kRecords) : std::max(before - page, 1);
-        EXPECT_EQ(t.Id(), expected) << "from record " << before;
-        EXPECT_NE(std::find(rows.begin(), rows.end(), t.Grid->Row()), rows.end())
-            << "the focused record is read whole";
-      }
-      std::string missed;
-      for (int id = 1; id <= t.kRecords; ++id)
-        if (!read.count(id)) missed += " " + std::to_string(id);
+      const std::string missed =
+          t.PageThrough(key, [&](int before, const std::vector<int>&, const std::vector<int>& rows) {
+            EXPECT_EQ(static_cast<int>(rows.size()), page) << "the whole rows stay as many";
+            // The focus moves by the rows read whole, or to the end.
+            const int expected =
+                down ? std::min(before + page, t.kRecords) : std::max(before - page, 1);
+            EXPECT_EQ(t.Id(), expected) << "from record " << before;
+          });
       EXPECT_EQ(missed, "") << "records never on a whole row while paging";
     }
   }
@@ -126,30 +144,17 @@ TEST(DBGridPageKeys, PagingOverRowsOfMixedHeightsPassesNoRecord) {
         t.Data.Last();
       }
       t.RunScript();
-      std::set<int> read;
-      for (int r : t.ReadableRecords()) read.insert(r);
-      for (int presses = 0; presses < t.kRecords; ++presses) {
-        const int before = t.Id();
-        if (before == (down ? t.kRecords : 1)) break;
-        const std::vector<int> was = t.ReadableRecords();
-        t.Press(key);
-        SCOPED_TRACE(t.Where());
-        const std::vector<int> rows = t.ReadableRecords();
-        ASSERT_FALSE(rows.empty());
-        for (int r : rows) read.insert(r);
-        if (down) {
-          EXPECT_LE(rows.front(), was.back() + 1) << "the page starts where the last one ended";
-          EXPECT_GT(t.Id(), before) << "the focus moved down";
-        } else {
-          EXPECT_GE(rows.back(), was.front() - 1) << "the page ends where the last one began";
-          EXPECT_LT(t.Id(), before) << "the focus moved up";
-        }
-        EXPECT_NE(std::find(rows.begin(), rows.end(), t.Grid->Row()), rows.end())
-            << "the focused record is read whole";
-      }
-      std::string missed;
-      for (int id = 1; id <= t.kRecords; ++id)
-        if (!read.count(id)) missed += " " + std::to_string(id);
+      const std::string missed = t.PageThrough(
+          key, [&](int before, const std::vector<int>& was, const std::vector<int>& rows) {
+            if (rows.empty() || was.empty()) return;
+            if (down) {
+              EXPECT_LE(rows.front(), was.back() + 1) << "the page starts where the last one ended";
+              EXPECT_GT(t.Id(), before) << "the focus moved down";
+            } else {
+              EXPECT_GE(rows.back(), was.front() - 1) << "the page ends where the last one began";
+              EXPECT_LT(t.Id(), before) << "the focus moved up";
+            }
+          });
       EXPECT_EQ(missed, "") << "records never on a whole row while paging";
     }
   }

@@ -7,8 +7,6 @@
 // Seeds 1-2 by default; DBGRID_SERVER_WALK_SEEDS=first-last walks another range.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -24,29 +22,12 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
-#include "tests/MySql/MyTestConnection.h"
+#include "tests/controls/grid/databound/DBGridServerSupport.h"
+#include "tests/controls/grid/databound/DBGridWalkSeeds.h"
 #include "tests/controls/grid/support/AdvGridTestSupport.h"
 #include "tests/support/UiTestSupport.h"
 
 namespace {
-
-std::vector<unsigned> ServerWalkSeeds() {
-  unsigned first = 1, last = 2;
-  if (const char* seeds = std::getenv("DBGRID_SERVER_WALK_SEEDS")) {
-    unsigned from = 0, to = 0;
-    int end = 0;
-    if (std::sscanf(seeds, "%u-%u%n", &from, &to, &end) != 2 || seeds[end] != '\0' || from == 0 ||
-        from > to) {
-      ADD_FAILURE() << "DBGRID_SERVER_WALK_SEEDS=\"" << seeds << "\" is not a range first-last";
-      return {};
-    }
-    first = from;
-    last = to;
-  }
-  std::vector<unsigned> out;
-  for (unsigned seed = first; seed <= last; ++seed) out.push_back(seed);
-  return out;
-}
 
 String Title(int id, int lines) {
   String title = u"Тим " + IntToStr(id);
@@ -54,23 +35,15 @@ String Title(int id, int lines) {
   return title;
 }
 
-class DBGridServerRecordWalk : public uitest::TUiTest {
+class DBGridServerRecordWalk : public dbgridtest::DBGridServerTest {
  public:
-  DBGridServerRecordWalk() {
+  DBGridServerRecordWalk()
+      : DBGridServerTest(u"SELECT id, title, changed FROM dbgrid_walk_team ORDER BY id", 600, 500,
+                         500, 23 * 14 + 11) {
     Other.Exec(
         u"CREATE TABLE IF NOT EXISTS dbgrid_walk_team (id INT NOT NULL PRIMARY KEY, "
         u"title VARCHAR(100), changed TIMESTAMP(6) NOT NULL DEFAULT CURRENT_TIMESTAMP(6) "
         u"ON UPDATE CURRENT_TIMESTAMP(6)) CHARACTER SET utf8mb4");
-    ApplyTestSettings(Conn);
-    Conn.SetConnected(true);
-    Query.SetConnection(&Conn);
-    Query.SetSQLText(u"SELECT id, title, changed FROM dbgrid_walk_team ORDER BY id");
-    Source.SetDataSet(&Query);
-    Application->CreateForm(Form);
-    Form->SetBounds(0, 0, 600, 500);
-    Grid = new TDBAdvGrid(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(10, 10, 500, 23 * 14 + 11);
     Grid->SetScrollBars(ssVertical);
     Grid->SetOptions(Grid->Options() << goRowSelect);
     Grid->MouseActions()->SetDisjunctRowSelect(true);
@@ -225,12 +198,6 @@ class DBGridServerRecordWalk : public uitest::TUiTest {
     }
   }
 
-  TMyConnection Conn{nullptr};
-  TOtherSession Other;
-  TMyQuery Query{nullptr};
-  TDataSource Source{nullptr};
-  TForm* Form = nullptr;
-  TDBAdvGrid* Grid = nullptr;
   std::mt19937 Generator;
   std::map<int, int> Lines, Fitted;
   std::set<int> Flagged;
@@ -239,7 +206,7 @@ class DBGridServerRecordWalk : public uitest::TUiTest {
 };
 
 TEST_F(DBGridServerRecordWalk, HeightsFlagsAndTheCurrentTeamFollowTheQuickRefresh) {
-  for (const unsigned seed : ServerWalkSeeds()) {
+  for (const unsigned seed : dbgridtest::WalkSeeds("DBGRID_SERVER_WALK_SEEDS", 1, 2)) {
     Generator.seed(seed);
     Log.clear();
     Open(20 + static_cast<int>(Random() % 20));

@@ -135,19 +135,31 @@ TEST_F(DBGridRecordsFollowed, FittedRowsKeepTheirRecordsThroughANewRecord) {
     const char* name;
     TNew how;
     bool post;
+    // On the last record (Last keeps Eof set through an Insert, as through an Append), and
+    // how many records: 30 fill the grid's buffer, so the last one leaves it on an Insert.
+    bool atLast = false;
+    int records = 12;
   };
   const TCase cases[] = {{"an append cancelled", TNew::Append, false},
                          {"an append posted", TNew::Append, true},
                          {"an insert cancelled", TNew::Insert, false},
                          {"an insert posted", TNew::Insert, true},
-                         {"the Insert key, then Esc", TNew::InsertKey, false}};
+                         {"the Insert key, then Esc", TNew::InsertKey, false},
+                         {"an insert at the last record posted", TNew::Insert, true, true},
+                         {"an insert at the last record cancelled", TNew::Insert, false, true},
+                         {"an append from the last record posted", TNew::Append, true, true},
+                         {"an insert at the last of 30 posted", TNew::Insert, true, true, 30},
+                         {"an insert at the last of 30 cancelled", TNew::Insert, false, true, 30},
+                         {"an append from the last of 30 posted", TNew::Append, true, true, 30},
+                         {"the Insert key on the last of 30, then Esc", TNew::InsertKey, false, true,
+                          30}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     Grid->SetDataSource(nullptr);
     Data.Close();
     Data.ClearRows();
     // Records of one, two and three lines in turn.
-    for (int id = 1; id <= 12; ++id) {
+    for (int id = 1; id <= c.records; ++id) {
       String name = u"Запис " + IntToStr(id);
       for (int line = 2; line <= 1 + id % 3; ++line) name += u"\nред " + IntToStr(line);
       Data.AddRow({TDS::Cell(int32_t{id}), TDS::WideText(name), TDS::Cell(id * 1.5)});
@@ -164,16 +176,34 @@ TEST_F(DBGridRecordsFollowed, FittedRowsKeepTheirRecordsThroughANewRecord) {
       fitted[IdOf(Data.Rows()[i])] = Grid->RowHeights(Grid->FixedRows() + static_cast<int>(i));
     ASSERT_NE(fitted[1], fitted[2]);
     ASSERT_NE(fitted[2], fitted[3]);
-    Data.MoveBy(4);
+    if (c.atLast)
+      Data.Last();
+    else
+      Data.MoveBy(4);
     RunScript();
     switch (c.how) {
       case TNew::Append: Data.Append(); break;
       case TNew::Insert: Data.Insert(); break;
       case TNew::InsertKey: Key(VK_INSERT); break;
     }
+    const int current = c.atLast ? c.records - 1 : 4;
     RunScript();
     Check();
     ASSERT_EQ(Data.State(), dsInsert);
+    // The new record's row stands where the record goes in, every other row by its record.
+    const int newAt = c.how == TNew::Append ? c.records : current;
+    EXPECT_EQ(Grid->Row(), Grid->FixedRows() + newAt) << "the new record's row";
+    for (int i = 0; i < c.records; ++i) {
+      const int row = Grid->FixedRows() + i + (i >= newAt ? 1 : 0);
+      EXPECT_EQ(Grid->RowHeights(row), fitted[IdOf(Data.Rows()[static_cast<size_t>(i)])])
+          << "row " << row << " while the new record is open";
+    }
+    // Where the buffer holds every record, the row below an inserted one shows the record it
+    // went in before.
+    if (c.how != TNew::Append && c.records < Grid->DataLink()->BufferCount()) {
+      EXPECT_EQ(Shown(1, Grid->Row() + 1), IntToStr(IdOf(Data.Rows()[static_cast<size_t>(newAt)])))
+          << "the row below the new record";
+    }
     if (c.post) {
       Data.FieldByName(u"id")->SetAsInteger(40);
       Data.FieldByName(u"name")->SetAsString(u"Нов");
@@ -186,7 +216,7 @@ TEST_F(DBGridRecordsFollowed, FittedRowsKeepTheirRecordsThroughANewRecord) {
     RunScript();
     Check();
     ASSERT_EQ(Data.State(), dsBrowse);
-    ASSERT_EQ(Data.Rows().size(), c.post ? 13u : 12u);
+    ASSERT_EQ(Data.Rows().size(), static_cast<size_t>(c.records + (c.post ? 1 : 0)));
     for (size_t i = 0; i < Data.Rows().size(); ++i) {
       const int id = IdOf(Data.Rows()[i]);
       if (fitted.count(id) == 0) continue;  // the new record, never fitted

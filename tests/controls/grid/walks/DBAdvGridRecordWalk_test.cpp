@@ -17,8 +17,6 @@
 // the direction and that no record was passed over unseen, then takes the record reached.
 // Seeds 1-3 by default; DBGRID_WALK_SEEDS=first-last walks another range.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -29,32 +27,14 @@
 
 #include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TickCount.h"
 #include "platform/win/Input.h"
 #include "platform/win/VirtualKeys.h"
 #include "tests/controls/grid/databound/DBGridFocusedSupport.h"
+#include "tests/controls/grid/databound/DBGridWalkSeeds.h"
 
 namespace dbgridtest {
 namespace {
-
-// The seeds to walk: 1-3, or the range DBGRID_WALK_SEEDS names. Anything else there is refused
-// (the test fails) rather than walking the default seeds as if asked.
-std::vector<unsigned> WalkSeeds() {
-  unsigned first = 1, last = 3;
-  if (const char* seeds = std::getenv("DBGRID_WALK_SEEDS")) {
-    unsigned from = 0, to = 0;
-    int end = 0;
-    if (std::sscanf(seeds, "%u-%u%n", &from, &to, &end) != 2 || seeds[end] != '\0' || from == 0 ||
-        from > to) {
-      ADD_FAILURE() << "DBGRID_WALK_SEEDS=\"" << seeds << "\" is not a range first-last of seeds";
-      return {};
-    }
-    first = from;
-    last = to;
-  }
-  std::vector<unsigned> out;
-  for (unsigned seed = first; seed <= last; ++seed) out.push_back(seed);
-  return out;
-}
 
 // A record as the model keeps it.
 struct TModelRecord {
@@ -304,9 +284,13 @@ class DBGridRecordWalk : public DBGridFocusedTest {
     if (last < top) return;
     const int row = top + static_cast<int>(Random() % (last - top + 1));
     Log += " click" + std::to_string(Model[row - Grid->FixedRows()].Id);
+    if (row != Grid->Row()) ReadAheadRefused = false;
     const TRect cell = Grid->CellRect(2, row);
     const TPoint at = Grid->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
     InjectMouseMove(at);
+    // Steps take no time on the test clock: a press where the last one was would make a
+    // double click of them.
+    Sleep(GetDoubleClickTime() + 1);
     InjectMouseButton(TMouseButtonId::Left, true, at);
     InjectMouseButton(TMouseButtonId::Left, false, at);
     RunScript();
@@ -317,14 +301,17 @@ class DBGridRecordWalk : public DBGridFocusedTest {
   void WalkStep() {
     const int size = static_cast<int>(Model.size());
     const unsigned what = Random() % 16;
-    // The rows a refused read-ahead left empty are read by the next step that moves the dataset.
-    if (what != 9 && what != 12 && what < 15) ReadAheadRefused = false;
+    // The rows a refused read-ahead left empty are read by the next step that moves the dataset
+    // (a move by none, or a click on the current row, moves nothing).
+    if (what != 2 && what != 3 && what != 8 && what != 9 && what != 12 && what != 13 && what < 15)
+      ReadAheadRefused = false;
     switch (what) {
       case 0:
       case 1: Log += " refresh:"; Refresh(); break;
       case 2: {
         const int times = static_cast<int>(Random() % 6);
         Log += " down" + std::to_string(times);
+        if (times > 0) ReadAheadRefused = false;
         for (int i = 0; i < times; ++i) PressKey(VK_DOWN);
         MoveTo(CurrentIndex() + times);
         break;
@@ -332,6 +319,7 @@ class DBGridRecordWalk : public DBGridFocusedTest {
       case 3: {
         const int times = static_cast<int>(Random() % 6);
         Log += " up" + std::to_string(times);
+        if (times > 0) ReadAheadRefused = false;
         for (int i = 0; i < times; ++i) PressKey(VK_UP);
         MoveTo(CurrentIndex() - times);
         break;
@@ -343,6 +331,7 @@ class DBGridRecordWalk : public DBGridFocusedTest {
       case 8: {
         const int by = static_cast<int>(Random() % 41) - 20;
         Log += " moveby" + std::to_string(by);
+        if (by != 0) ReadAheadRefused = false;
         Data.MoveBy(by);
         RunScript();
         MoveTo(CurrentIndex() + by);
@@ -416,7 +405,7 @@ class DBGridRecordWalk : public DBGridFocusedTest {
 TEST_F(DBGridRecordWalk, TheModelsRecordsFollowEveryStep) {
   LogKeys();
   for (const bool sequenced : {true, false}) {
-    for (const unsigned seed : WalkSeeds()) {
+    for (const unsigned seed : WalkSeeds("DBGRID_WALK_SEEDS", 1, 3)) {
       Generator.seed(seed);
       Log.clear();
       OpenList(sequenced, 30 + static_cast<int>(Random() % 40));
