@@ -385,6 +385,7 @@ TEST(MySQLLiterals, DateTimesAndTimesKeepTheirMicroseconds) {
       {dtDateTime, EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 654), "'2024-05-06 07:08:09.654'"},
       {dtDateTime, EncodeDate(2024, 3, 5) + 0.9999999999, "'2024-03-05 23:59:59.999991'"},
       {dtDateTime, EncodeDate(2024, 3, 5) + 0.99999999999999, "'2024-03-06 00:00:00'"},
+      {dtDateTime, std::nextafter(EncodeDate(1950, 1, 2), 0.0), "'1950-01-02 00:00:00'"},
       {dtDateTime, EncodeDate(2024, 12, 31) + EncodeTime(23, 59, 59, 999) + 600 * us,
        "'2024-12-31 23:59:59.999600'"},
       // Before day zero the time of day counts away from the day.

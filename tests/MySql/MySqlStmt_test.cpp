@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +118,12 @@ TEST(ParamValues, EveryDataTypeHasItsTypeAndBinaryForm) {
       {"date-time with milliseconds", dtDateTime, Variant::FromDate(dt), 12,
        {11, 0xD8, 0x07, 3, 1, 12, 30, 45, 0x90, 0xD0, 0x03, 0x00}},
       {"zero date", dtDateTime, Variant::FromDate(-693593.0), 12, {0}},
+      {"date-time with microseconds", dtDateTime,
+       Variant::FromDate(d + EncodeTime(12, 30, 45, 654) + 321 * us), 12,
+       {11, 0xD8, 0x07, 3, 1, 12, 30, 45, 0xF1, 0xFB, 0x09, 0x00}},
+      {"date-time rounding up to midnight", dtDateTime,
+       Variant::FromDate(std::nextafter(EncodeDate(1950, 1, 2), 0.0)), 12,
+       {11, 0x9E, 0x07, 1, 2, 0, 0, 0, 0, 0, 0, 0}},
       {"time past a day", dtTime, Variant::FromDate(100.0 / 24), 11,
        {12, 0, 4, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0}},
       {"negative time", dtTime, Variant::FromDate(-(12.5 / 24)), 11,
