@@ -12,7 +12,6 @@
 #include "MySql/MyClasses_TimeMicros.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlMath.h"
 #include "platform/rtl/TextCompare.h"
 #include "platform/rtl/UnicodeText.h"
 
@@ -257,31 +256,21 @@ void AppendDateTime(AnsiString& out, TDateTime value, bool withTime) {
 // sign.
 void AppendTime(AnsiString& out, const Variant& value) {
   const double days = VarToDateTime(value);
-  // Microseconds where the number holds them, whole milliseconds beyond 2^16 days.
-  const bool micro = std::fabs(days) < 65536.0;
-  const int64_t perSecond = micro ? 1000000 : 1000;
-  int64_t units = micro ? std::llround(days * kMicrosPerDay)
-                        : Round(days * static_cast<double>(MSecsPerDay));
+  const TTimeSize size = TimeSizeOf(days);
   out += '\'';
-  if (units < 0) {
-    out += '-';
-    units = -units;
-  }
-  const int64_t total = units / perSecond;
-  AppendDecimal(out, total / 3600);
+  if (days < 0 && (size.Seconds != 0 || size.Micros != 0)) out += '-';
+  AppendDecimal(out, size.Seconds / 3600);
   out += ':';
-  AppendDigits(out, static_cast<int>(total / 60 % 60), 2);
+  AppendDigits(out, static_cast<int>(size.Seconds / 60 % 60), 2);
   out += ':';
-  AppendDigits(out, static_cast<int>(total % 60), 2);
-  int fraction = static_cast<int>(units % perSecond);
-  int digits = micro ? 6 : 3;
-  if (micro && fraction % 1000 == 0) {
-    fraction /= 1000;
-    digits = 3;
-  }
-  if (fraction != 0) {
+  AppendDigits(out, static_cast<int>(size.Seconds % 60), 2);
+  const auto fraction = static_cast<int>(size.Micros);
+  if (fraction % 1000 != 0) {
     out += '.';
-    AppendDigits(out, fraction, digits);
+    AppendDigits(out, fraction, 6);
+  } else if (fraction != 0) {
+    out += '.';
+    AppendDigits(out, fraction / 1000, 3);
   }
   out += '\'';
 }

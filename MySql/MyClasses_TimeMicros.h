@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "MySql/MyClasses_LiteralText.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/RtlMath.h"
 
 constexpr double kMicrosPerDay = 86400000000.0;
 
@@ -34,36 +36,42 @@ inline bool TryJoinDateTimeMicros(TDateTime date, uint32_t h, uint32_t n, uint32
   return true;
 }
 
+// A time's size, its sign apart, as whole seconds and a fraction in microseconds; the fraction
+// is whole milliseconds beyond 2^16 days, where the number cannot hold a microsecond. Round
+// refuses a size no count of milliseconds holds.
+struct TTimeSize {
+  int64_t Seconds = 0;
+  uint32_t Micros = 0;
+};
+
+inline TTimeSize TimeSizeOf(TDateTime value) {
+  const double days = std::fabs(value);
+  if (days < 65536.0) {
+    const int64_t micros = std::llround(days * kMicrosPerDay);
+    return {micros / 1000000, static_cast<uint32_t>(micros % 1000000)};
+  }
+  const int64_t ms = Round(days * MSecsPerDay);
+  return {ms / 1000, static_cast<uint32_t>(ms % 1000) * 1000};
+}
+
 struct TDateTimeMicros {
   uint16_t Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
   uint32_t Micros = 0;
 };
 
 // The parts of a date-time, its fraction of a second in microseconds (whole milliseconds where
-// the number cannot hold microseconds).
+// the number cannot hold microseconds), as the literal writer decodes them.
 inline TDateTimeMicros SplitDateTimeMicros(TDateTime value) {
+  uint32_t micros = 0;
+  const literal_text::DateTimeParts p = literal_text::DecodePartsMicros(value, micros);
   TDateTimeMicros parts;
-  if (!(std::fabs(value) < 65536.0)) {
-    uint16_t ms = 0;
-    DecodeDateTime(value, parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute,
-                   parts.Second, ms);
-    parts.Micros = ms * 1000u;
-    return parts;
-  }
-  // Before day zero the day counts down while its time of day counts up; a time rounded up to
-  // midnight belongs to the next day either way.
-  double day = std::trunc(value);
-  int64_t ofDay = std::llround(std::fabs(value - day) * kMicrosPerDay);
-  if (ofDay >= static_cast<int64_t>(kMicrosPerDay)) {
-    ofDay = 0;
-    day += 1;
-  }
-  DecodeDate(day, parts.Year, parts.Month, parts.Day);
-  parts.Micros = static_cast<uint32_t>(ofDay % 1000000);
-  const int64_t seconds = ofDay / 1000000;
-  parts.Second = static_cast<uint16_t>(seconds % 60);
-  parts.Minute = static_cast<uint16_t>(seconds / 60 % 60);
-  parts.Hour = static_cast<uint16_t>(seconds / 3600);
+  parts.Year = static_cast<uint16_t>(p.year);
+  parts.Month = static_cast<uint16_t>(p.month);
+  parts.Day = static_cast<uint16_t>(p.day);
+  parts.Hour = static_cast<uint16_t>(p.hour);
+  parts.Minute = static_cast<uint16_t>(p.minute);
+  parts.Second = static_cast<uint16_t>(p.second);
+  parts.Micros = micros;
   return parts;
 }
 

@@ -1,6 +1,5 @@
 #include "MySql/MySqlStmt_Codec.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Common/MemData_Blob.h"
@@ -34,7 +33,6 @@ constexpr uint8_t kTypeDateTime = 12;
 constexpr uint8_t kTypeVarString = 253;
 // The date-time value of 0001-01-01 00:00:00, which stands for the server's zero date.
 constexpr TDateTime kZeroDate = -693593.0;
-constexpr int64_t kMsPerDay = 86400000;
 
 [[noreturn]] void InvalidType(TDataTypeCode dataType) {
   AssertErrorHandler(u"Invalid internal field type $" +
@@ -140,19 +138,15 @@ void PutTime(TBytes& out, TDateTime value) {
     return;
   }
   const bool negative = value < 0;
-  // Microseconds where the number holds them, whole milliseconds beyond 2^16 days.
-  const double days = std::fabs(value);
-  const int64_t total = days < 65536.0 ? std::llround(days * kMicrosPerDay)
-                                       : std::llround(days * kMsPerDay) * 1000;
-  const int64_t microsPerDay = kMsPerDay * 1000;
-  const int64_t ofDay = total % microsPerDay;
+  const TTimeSize size = TimeSizeOf(value);
+  const int64_t ofDay = size.Seconds % 86400;
   out.push_back(12);
   out.push_back(negative ? 1 : 0);
-  Put<uint32_t>(out, static_cast<uint32_t>(total / microsPerDay));
-  out.push_back(static_cast<uint8_t>(ofDay / 3600000000));
-  out.push_back(static_cast<uint8_t>(ofDay / 60000000 % 60));
-  out.push_back(static_cast<uint8_t>(ofDay / 1000000 % 60));
-  Put<uint32_t>(out, static_cast<uint32_t>(ofDay % 1000000));
+  Put<uint32_t>(out, static_cast<uint32_t>(size.Seconds / 86400));
+  out.push_back(static_cast<uint8_t>(ofDay / 3600));
+  out.push_back(static_cast<uint8_t>(ofDay / 60 % 60));
+  out.push_back(static_cast<uint8_t>(ofDay % 60));
+  Put<uint32_t>(out, size.Micros);
 }
 
 }  // namespace

@@ -43,6 +43,15 @@ class TClientSequence {
   size_t FSkip = 0;
 };
 
+// A payload's packet: its header with the sequence number, then the first `keep` bytes of it.
+inline Bytes Framed(const Bytes& payload, uint8_t sequence, size_t keep) {
+  Bytes framed{static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(payload.size() >> 8),
+               static_cast<uint8_t>(payload.size() >> 16), sequence};
+  framed.insert(framed.end(), payload.begin(),
+                payload.begin() + static_cast<ptrdiff_t>(std::min(keep, payload.size())));
+  return framed;
+}
+
 // Serves the input's payloads one packet at a time, numbered after the last packet the client
 // wrote; the client's packets are parsed only for their sequence numbers.
 class TFramingVio : public TLxVio {
@@ -59,9 +68,7 @@ class TFramingVio : public TLxVio {
         return 0;
       }
       const Bytes& p = FPayloads[FNextPayload++];
-      FFramed = {static_cast<uint8_t>(p.size()), static_cast<uint8_t>(p.size() >> 8),
-                 static_cast<uint8_t>(p.size() >> 16), FSequence.Take()};
-      FFramed.insert(FFramed.end(), p.begin(), p.end());
+      FFramed = Framed(p, FSequence.Take(), p.size());
       FServed = 0;
     }
     size_t n = std::min(FFramed.size() - FServed, static_cast<size_t>(count));

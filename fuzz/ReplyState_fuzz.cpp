@@ -68,15 +68,9 @@ class TScriptVio : public TLxVio {
       }
       const size_t index = FNextPayload++;
       const Bytes& p = FPayloads[index];
-      FFramed = {static_cast<uint8_t>(p.size()), static_cast<uint8_t>(p.size() >> 8),
-                 static_cast<uint8_t>(p.size() >> 16), FSequence.Take()};
-      if (index == FCutAt) {
-        // The header and half the payload, then nothing.
-        FFramed.insert(FFramed.end(), p.begin(), p.begin() + static_cast<ptrdiff_t>(p.size() / 2));
-        FCutPending = true;
-      } else {
-        FFramed.insert(FFramed.end(), p.begin(), p.end());
-      }
+      // A cut payload goes out as its header and half of it, then nothing.
+      FCutPending = index == FCutAt;
+      FFramed = fuzzsession::Framed(p, FSequence.Take(), FCutPending ? p.size() / 2 : p.size());
       FServed = 0;
     }
     size_t n = std::min(FFramed.size() - FServed, static_cast<size_t>(count));

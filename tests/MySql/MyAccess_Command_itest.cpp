@@ -152,6 +152,42 @@ TEST_F(MyCommandServer, ProcedureAndFunctionCallsReadTheirValuesBack) {
   other.Exec(u"DROP FUNCTION IF EXISTS cmd_sql_inc");
 }
 
+// A procedure that returns result sets of its own before its output values: the call reads them
+// all, its closing reply and the row of values, so that the session is free for the next
+// statement; one that fails after a result set raises its error and leaves nothing either.
+TEST_F(MyCommandServer, AProceduresOwnResultSetsComeBeforeItsOutputValues) {
+  other.Exec(u"DROP PROCEDURE IF EXISTS cmd_sql_rows");
+  other.Exec(
+      u"CREATE PROCEDURE cmd_sql_rows(IN a INT, OUT c INT) "
+      u"BEGIN SELECT 1 AS x UNION SELECT 2 UNION SELECT 3; SELECT 'y' AS z; SELECT 4 FROM DUAL "
+      u"WHERE FALSE; SET c = a * 2; END");
+  other.Exec(u"DROP PROCEDURE IF EXISTS cmd_sql_fails");
+  other.Exec(
+      u"CREATE PROCEDURE cmd_sql_fails(OUT c INT) "
+      u"BEGIN SELECT 1 AS x UNION SELECT 2; SET c = 7; "
+      u"SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'procedure failed'; END");
+
+  cmd->CreateProcCall(u"cmd_sql_rows", true, false);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    cmd->ParamByName(u"a")->SetAsInteger(20 + round);
+    cmd->Execute();
+    EXPECT_EQ(cmd->ParamByName(u"c")->AsInteger(), 40 + 2 * round);
+    EXPECT_EQ(AccessCommandValue(conn, "SELECT 'free'"), "free");
+  }
+
+  cmd->CreateProcCall(u"cmd_sql_fails", true, false);
+  const String error = ErrorOf([&] { cmd->Execute(); });
+  EXPECT_NE(error.find(u"procedure failed"), String::npos) << UTF8Encode(error);
+  EXPECT_EQ(AccessCommandValue(conn, "SELECT 'free'"), "free");
+
+  cmd->SetSQLText(u"INSERT INTO cmd_sql_items (name) VALUES ('after')");
+  cmd->Execute();
+  EXPECT_EQ(Count(), u"1");
+  other.Exec(u"DROP PROCEDURE IF EXISTS cmd_sql_rows");
+  other.Exec(u"DROP PROCEDURE IF EXISTS cmd_sql_fails");
+}
+
 // A dataset that calls a procedure reads the row of its output values, and its own parameters
 // take them too.
 TEST_F(MyCommandServer, ADatasetsProcedureCallPutsItsOutputValuesInItsParameters) {

@@ -385,6 +385,7 @@ TEST(MySQLLiterals, DateTimesAndTimesKeepTheirMicroseconds) {
       {dtDateTime, EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 654), "'2024-05-06 07:08:09.654'"},
       {dtDateTime, EncodeDate(2024, 3, 5) + 0.9999999999, "'2024-03-05 23:59:59.999991'"},
       {dtDateTime, EncodeDate(2024, 3, 5) + 0.99999999999999, "'2024-03-06 00:00:00'"},
+      {dtDateTime, std::nextafter(EncodeDate(1950, 1, 2), 0.0), "'1950-01-02 00:00:00'"},
       {dtDateTime, EncodeDate(2024, 12, 31) + EncodeTime(23, 59, 59, 999) + 600 * us,
        "'2024-12-31 23:59:59.999600'"},
       // Before day zero the time of day counts away from the day.
@@ -397,20 +398,38 @@ TEST(MySQLLiterals, DateTimesAndTimesKeepTheirMicroseconds) {
       {dtTime, EncodeTime(1, 2, 3, 654) + 321 * us, "'1:02:03.654321'"},
       {dtTime, -(EncodeTime(0, 0, 1, 0) + 5 * us), "'-0:00:01.000005'"},
       {dtTime, 1.5 + EncodeTime(0, 0, 0, 250), "'36:00:00.250'"},
+      // A fraction rounding up to a whole second carries into the seconds, either sign.
+      {dtTime, EncodeTime(1, 2, 3, 999) + 999.6 * us, "'1:02:04'"},
+      {dtTime, -(EncodeTime(1, 2, 3, 999) + 999.6 * us), "'-1:02:04'"},
+      {dtTime, -(0.4 * us), "'0:00:00'"},
+      // Past 2^16 days only the milliseconds stand; the largest sizes keep every hour.
+      {dtTime, 70000 + 1.4 / MSecsPerDay, "'1680000:00:00.001'"},
+      {dtTime, -(70000 + 1.4 / MSecsPerDay), "'-1680000:00:00.001'"},
+      {dtTime, 4294967295.0, "'103079215080:00:00'"},
   };
   for (const auto& c : cases) EXPECT_EQ(Literal(c.Type, Variant::FromDate(c.Value)), c.Literal);
 }
 
 // The literal of a date-time as the full decoder gives its parts, to the microsecond where the
 // number holds one: the reference the writer's own, shorter decoding must match byte for byte.
+// The microseconds follow the plain rule: the day cut toward zero, its time of day rounded once,
+// and a time rounded up to midnight on the next day, the one nearer zero before day zero.
 AnsiString DecodedLiteral(TDateTime value, bool withTime) {
   uint16_t y, m, d, h, n, s, ms;
   DecodeDateTime(value, y, m, d, h, n, s, ms);
   uint32_t micros = ms * 1000u;
   if (withTime && std::fabs(value) < 65536.0) {
-    const TDateTimeMicros t = SplitDateTimeMicros(value);
-    y = t.Year, m = t.Month, d = t.Day, h = t.Hour, n = t.Minute, s = t.Second;
-    micros = t.Micros;
+    double day = std::trunc(value);
+    int64_t ofDay = std::llround(std::fabs(value - day) * 86400000000.0);
+    if (ofDay == int64_t{86400000000}) {
+      ofDay = 0;
+      day += 1;
+    }
+    DecodeDate(day, y, m, d);
+    micros = static_cast<uint32_t>(ofDay % 1000000);
+    s = static_cast<uint16_t>(ofDay / 1000000 % 60);
+    n = static_cast<uint16_t>(ofDay / 60000000 % 60);
+    h = static_cast<uint16_t>(ofDay / 3600000000);
   }
   char text[64];
   if (withTime && micros % 1000 != 0)

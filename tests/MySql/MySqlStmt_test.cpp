@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +95,7 @@ TEST(ParamValues, EveryDataTypeHasItsTypeAndBinaryForm) {
   const std::string withNul("a'b\\c\0d\"", 8);
   const std::string cyrillic = "\xD0\x96\xD1\x83\xD0\xBA";  // Жук
   TBytes raw = {0x00, 0xFF, 0x27, 0x5C};
+  const double us = 1.0 / 86400000000.0;
   TDateTime dt = 0, d = 0;
   ASSERT_TRUE(TryEncodeDate(2008, 3, 1, d));
   dt = d + EncodeTime(12, 30, 45, 250);
@@ -115,10 +118,27 @@ TEST(ParamValues, EveryDataTypeHasItsTypeAndBinaryForm) {
       {"date-time with milliseconds", dtDateTime, Variant::FromDate(dt), 12,
        {11, 0xD8, 0x07, 3, 1, 12, 30, 45, 0x90, 0xD0, 0x03, 0x00}},
       {"zero date", dtDateTime, Variant::FromDate(-693593.0), 12, {0}},
+      {"date-time with microseconds", dtDateTime,
+       Variant::FromDate(d + EncodeTime(12, 30, 45, 654) + 321 * us), 12,
+       {11, 0xD8, 0x07, 3, 1, 12, 30, 45, 0xF1, 0xFB, 0x09, 0x00}},
+      {"date-time rounding up to midnight", dtDateTime,
+       Variant::FromDate(std::nextafter(EncodeDate(1950, 1, 2), 0.0)), 12,
+       {11, 0x9E, 0x07, 1, 2, 0, 0, 0, 0, 0, 0, 0}},
       {"time past a day", dtTime, Variant::FromDate(100.0 / 24), 11,
        {12, 0, 4, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0}},
       {"negative time", dtTime, Variant::FromDate(-(12.5 / 24)), 11,
        {12, 1, 0, 0, 0, 0, 12, 30, 0, 0, 0, 0, 0}},
+      {"negative time with microseconds", dtTime,
+       Variant::FromDate(-(EncodeTime(0, 0, 1, 0) + 5 * us)), 11,
+       {12, 1, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0}},
+      {"time rounding up to a whole second", dtTime,
+       Variant::FromDate(EncodeTime(1, 2, 3, 999) + 999.6 * us), 11,
+       {12, 0, 0, 0, 0, 0, 1, 2, 4, 0, 0, 0, 0}},
+      {"time past 2^16 days keeps milliseconds", dtTime,
+       Variant::FromDate(70000 + 1.4 / MSecsPerDay), 11,
+       {12, 0, 0x70, 0x11, 0x01, 0, 0, 0, 0, 0xE8, 0x03, 0, 0}},
+      {"time of the most days", dtTime, Variant::FromDate(4294967295.0), 11,
+       {12, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0}},
       {"decimal", dtBCD, Variant(Currency::FromDouble(1.5)), 253, Cat({{3}, B("1.5")})},
       {"bcd", dtFMTBCD, Variant(StrToBcd(u"-12.345")), 253, Cat({{7}, B("-12.345")})},
       {"text untouched", dtString, Variant(AnsiString(withNul)), 253, Cat({{8}, B(withNul)})},
