@@ -683,6 +683,9 @@ class TMemData : public TData {
   void ForgetHeldChanges();
   // The change is no longer on the server: pending again, on the values from before it.
   void ReturnHeld(THeldChange& held);
+  // Gives the held copy from before an applied change blobs of its own where it shares the
+  // record's.
+  void SeparateHeldBlobs(TRecordItem* before, TRecordItem* item);
 
   TSortColumns FSortColumns;
   std::vector<uint8_t> FSortScratchA;

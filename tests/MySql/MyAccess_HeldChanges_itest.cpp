@@ -384,6 +384,42 @@ TEST_F(MyHeldChanges, ChangesOfALostTransactionArePendingAgain) {
   }
 }
 
+// A record applied in the caller's transaction and then changed in a TEXT column: when that
+// transaction rolls back, the change to send again starts from the values before the apply,
+// the text among them, so that the next apply sends the text and a revert shows the old one.
+TEST_F(MyHeldChanges, ATextChangedAfterAnApplyIsSentAgainWhenItsTransactionRollsBack) {
+  for (const bool revert : {false, true}) {
+    SCOPED_TRACE(revert ? "reverted" : "applied again");
+    other.Exec(u"UPDATE held_rows SET amount = id * 10, note = IF(id = 2, 'two', NULL)");
+    query.Open();
+    conn.StartTransaction();
+    SetAmount(2, 25);
+    EXPECT_EQ(HeldErrorOf([&] { query.ApplyUpdates(); }), u"");
+    Locate(2);
+    query.Edit();
+    query.FieldByName(u"note")->SetAsString(u"две");
+    query.Post();
+    conn.Rollback();
+    EXPECT_TRUE(query.UpdatesPending());
+    Locate(2);
+    if (revert) {
+      query.RevertRecord();
+      EXPECT_EQ(query.FieldByName(u"note")->AsString(), u"two");
+      EXPECT_EQ(query.FieldByName(u"amount")->AsInteger(), 20);
+    } else {
+      EXPECT_EQ(HeldErrorOf([&] {
+                  query.ApplyUpdates();
+                  query.CommitUpdates();
+                }),
+                u"");
+    }
+    EXPECT_EQ(other.One(u"SELECT CONCAT(amount, ' ', note) FROM held_rows WHERE id = 2"),
+              revert ? u"20 two" : u"25 две");
+    EXPECT_FALSE(query.UpdatesPending());
+    query.Close();
+  }
+}
+
 // A deadlock ends the server's transaction: an OnUpdateError answer of retry or skip must not
 // let the apply go on as if it lived (the later rows would commit one by one and the first
 // change would be lost with nothing pending).
