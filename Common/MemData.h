@@ -253,6 +253,9 @@ class TData {
   // Editing support for the dataset, each given the dataset's record buffer.
   void EditRecord(uint8_t* recBuf);
   void PostRecord(uint8_t* recBuf);
+  // The blobs the record buffer owns drop their rollback copies: their content is now the
+  // record's stored value, not an edit that could still be cancelled.
+  void CommitBlobs(uint8_t* recBuf);
 
   // ---- State ----
   bool Active() const { return FActive; }
