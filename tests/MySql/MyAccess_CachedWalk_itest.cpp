@@ -85,12 +85,12 @@ std::string RowsText(const TRows& rows) {
 enum TOp {
   opEdit, opEditNote, opInsert, opDelete, opApply, opConnectionApply, opRefusedApply, opSkippedApply,
   opRevert, opCancel, opRefresh, opRefreshRecord, opQuickRefresh, opAutoRefresh, opMasterMove,
-  opCallerStart, opCallerEnd, opCut, opCount
+  opCallerStart, opCallerEnd, opCut, opOtherEdit, opCount
 };
 const char* const kOpNames[opCount] = {
     "edit", "edit note", "insert", "delete", "apply", "connection apply", "refused apply", "skipped apply",
     "revert", "cancel", "refresh", "refresh record", "quick refresh", "auto-refresh",
-    "master move", "caller starts", "caller ends", "cut line"};
+    "master move", "caller starts", "caller ends", "cut line", "another user edits"};
 enum TState {
   stPlain, stLocked, stBatched, stDisconnected, stDetail, stCallers, stHeld, stCount
 };
@@ -299,7 +299,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   void HoldApplied(const std::vector<int>& ids) {
     for (const int id : ids) {
       if (!Held(id)) heldBefore.emplace_back(id, ValueIn(base, id));
-      Put(*txn, id, ValueIn(shown, id));
+      Send(*txn, id);
       Put(base, id, ValueIn(shown, id));
     }
   }
@@ -349,10 +349,23 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     // The rows the store holds as they are may differ from the server's (changes in doubt
     // that the server kept and the user then cancelled): only what is sent changes it.
     if (txn) server = *txn;
-    for (const int id : sent) Put(server, id, ValueIn(shown, id));
+    for (const int id : sent) Send(server, id);
     base = shown;
     EndTransaction();
     cache.clear();
+  }
+  // What the statement of a record's pending change leaves in rows: an edit sets only the
+  // columns it changed (another user's change of the others stays), an insert or a delete
+  // the whole row.
+  void Send(TRows& rows, int id) const {
+    const TValue before = ValueIn(base, id), after = ValueIn(shown, id);
+    const auto row = rows.find(id);
+    if (!before || !after || row == rows.end()) {
+      Put(rows, id, after);
+      return;
+    }
+    if (after->amount != before->amount) row->second.amount = after->amount;
+    if (after->note != before->note) row->second.note = after->note;
   }
   // The store's changes were committed, cancelled or reverted: a detail that waited while its
   // master moved reads its rows again once nothing is pending or held.
@@ -468,7 +481,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         HoldApplied(sent);
       } else {
         for (const int s : sent) {
-          Put(server, s, ValueIn(shown, s));
+          Send(server, s);
           Put(base, s, ValueIn(shown, s));
         }
       }
@@ -729,6 +742,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
                    IntToStr(id) + u", 1, " + IntToStr(fresh) + u", NOW())");
         server[id] = TRow{fresh};
         if (txn) (*txn)[id] = TRow{fresh};
+        stamped.push_back(id);
         // A lost session closes the master; the detail reads its rows by the master's key.
         if (detail && !master.Active()) ErrorOf([&] { master.Open(); });
         Count(op);
@@ -764,7 +778,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
           // The store's commit sends what is still pending first, each statement on its own.
           const std::vector<int> sent = ToApply();
           Committed();
-          for (const int id : sent) Put(server, id, ValueIn(shown, id));
+          for (const int id : sent) Send(server, id);
           base = shown;
           cache.clear();
           ChangesSettled();
@@ -810,7 +824,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
           // back tell, or it stays in doubt.
           if (when == TDroppingRelay::AfterStatement) {
             if (txn) server = *txn;
-            for (const int id : sent) Put(server, id, ValueIn(shown, id));
+            for (const int id : sent) Send(server, id);
           }
           Undone();
           const bool doubtNow = Settle();
@@ -830,6 +844,24 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
           inDoubt = false;
           detailWaiting = false;
         }
+        break;
+      }
+      case opOtherEdit: {
+        // Another user changes a row's amount and commits; the dataset shows it once it reads
+        // the row again, and an edit of its own overwrites only the columns it changed. Not
+        // while the dataset's session holds a transaction (its rows may be locked), nor under
+        // pessimistic locks, whose edits compare the row with the record.
+        // Only rows without a time: a quick refresh reads the rows stamped last again.
+        std::vector<int> ids;
+        for (const auto& [id, row] : server)
+          if (std::find(stamped.begin(), stamped.end(), id) == stamped.end()) ids.push_back(id);
+        if (txn || locked || ids.empty()) return;
+        const int id = ids[random() % ids.size()];
+        what += " " + std::to_string(id) + "=" + std::to_string(fresh);
+        Count(op);
+        other.Exec(u"UPDATE " + rowsTable + u" SET amount = " + IntToStr(fresh) +
+                   u" WHERE id = " + IntToStr(id));
+        server[id].amount = fresh;
         break;
       }
       default:
@@ -870,6 +902,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   // they are settled.
   bool detailWaiting = false;
   bool rereadAfterDoubt = false;
+  // The rows another user added, with a time.
+  std::vector<int> stamped;
   int nextId = 100;
   int nextValue = 1000;
 };
