@@ -92,10 +92,10 @@ const char* const kOpNames[opCount] = {
     "revert", "cancel", "refresh", "refresh record", "quick refresh", "auto-refresh",
     "master move", "caller starts", "caller ends", "cut line", "another user edits"};
 enum TState {
-  stPlain, stLocked, stBatched, stDisconnected, stDetail, stCallers, stHeld, stCount
+  stPlain, stLocked, stBatched, stDisconnected, stDetail, stCallers, stHeld, stInDoubt, stCount
 };
 const char* const kStateNames[stCount] = {"plain", "locked", "batched", "disconnected",
-                                          "detail", "caller's", "held"};
+                                          "detail", "caller's", "held", "in doubt"};
 
 // Which operations reached the library in which states, over every seed of the run.
 int gReached[opCount][stCount];
@@ -184,6 +184,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     gReached[op][stDetail] += detail;
     gReached[op][stCallers] += callers;
     gReached[op][stHeld] += !heldBefore.empty();
+    gReached[op][stInDoubt] += inDoubt;
   }
 
   // ---- The model's questions.
@@ -191,10 +192,15 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     const auto it = rows.find(id);
     return it == rows.end() ? TValue() : TValue(it->second);
   }
-  // A quick refresh drops the records whose rows are gone, with any change pending on them.
+  // A quick refresh drops the records whose rows are gone, with an edit pending on them (a
+  // delete stays pending), and reads the rows stamped with a time again where nothing is
+  // pending.
   void DropRowsGone() {
+    for (const int id : stamped)
+      if (base.count(id) && !PendingRecord(id) && Visible().count(id))
+        base[id] = shown[id] = Visible().at(id);
     for (const int id : KeysOf(base)) {
-      if (Visible().count(id)) continue;
+      if (Visible().count(id) || !shown.count(id)) continue;
       base.erase(id);
       shown.erase(id);
       Uncache(id);
@@ -726,8 +732,10 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         Count(op);
         ASSERT_EQ(ErrorOf([&] { query.RefreshRecord(); }), "") << what << " after " << log;
         if (PendingRecord(id)) {
+          // Reverted as RevertRecord reverts it, a waiting detail following its master.
           Revert(id);
           AfterRevert();
+          ChangesSettled();
         }
         Put(shown, id, ValueIn(Visible(), id));
         Put(base, id, ValueIn(Visible(), id));
