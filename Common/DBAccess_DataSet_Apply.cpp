@@ -75,13 +75,13 @@ void TCustomDADataSet::SettleLostCommit() {
   } catch (...) {
     readable = false;
   }
-  if (!readable) {
-    Data()->RestoreUpdates();
+  // With no server to ask, the lost transaction's changes (pending again since it ended) stay in
+  // doubt; a change still applied went to the server in an earlier, committed transaction and
+  // is left alone, or a cancel would take it back and a later read-back would find a mixture.
+  if (!readable)
     SetCommitInDoubt(true);
-    Resync(TResyncMode());
-  } else {
+  else
     ReadBackUpdates();
-  }
   if (CommitInDoubt()) RaiseCommitInDoubt();
 }
 

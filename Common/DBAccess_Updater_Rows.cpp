@@ -73,6 +73,9 @@ void TDADataSetUpdater::CopyRowToRecord(TStatementTypes statementTypes) {
   WriteRow(target, refresh, editing);
   if (storeRecord) {
     data->PutRecord(target);
+    // The row read is the record's stored value: a blob written with it keeps no rollback, which
+    // a later edit would take for the value from before it.
+    data->CommitBlobs(target);
     FDataSet->Resync(TResyncMode());
   }
 }

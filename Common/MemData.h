@@ -253,6 +253,9 @@ class TData {
   // Editing support for the dataset, each given the dataset's record buffer.
   void EditRecord(uint8_t* recBuf);
   void PostRecord(uint8_t* recBuf);
+  // The blobs the record buffer owns drop their rollback copies: their content is now the
+  // record's stored value, not an edit that could still be cancelled.
+  void CommitBlobs(uint8_t* recBuf);
 
   // ---- State ----
   bool Active() const { return FActive; }
@@ -683,6 +686,9 @@ class TMemData : public TData {
   void ForgetHeldChanges();
   // The change is no longer on the server: pending again, on the values from before it.
   void ReturnHeld(THeldChange& held);
+  // Gives the held copy from before an applied change blobs of its own where it shares the
+  // record's.
+  void SeparateHeldBlobs(TRecordItem* before, TRecordItem* item);
 
   TSortColumns FSortColumns;
   std::vector<uint8_t> FSortScratchA;

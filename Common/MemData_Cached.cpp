@@ -73,10 +73,39 @@ void TMemData::ForgetAppliedChange(TRecordItem* item) {
     held->AppliedAs = item->Status;
     held->Before = FBlockManager.RollbackOf(item);
     FBlockManager.SetRollback(item, nullptr);
+    SeparateHeldBlobs(held->Before, item);
   } else {
     FreeRollback(item);
   }
   item->Status = isUnmodified;
+}
+
+void TMemData::SeparateHeldBlobs(TRecordItem* before, TRecordItem* item) {
+  // A blob the copy shares with the record would take the record's further changes (the edit
+  // under way holds the content before it as its rollback): the copy keeps that content in a
+  // blob of its own. (An applied insert keeps no copy.)
+  if (!before) return;
+  for (TFieldDesc* field : FFields) {
+    if (!IsOwnBlob(*this, field)) continue;
+    TBlob* live = LoadPtr<TBlob>(FieldData(field, item->Data()));
+    uint8_t* copySlot = FieldData(field, before->Data());
+    if (!live || LoadPtr<TBlob>(copySlot) != live) continue;
+    TBlob* own = dynamic_cast<TCompressedBlob*>(live)
+                     ? new (ValuePool()) TCompressedBlob(live->IsUnicode())
+                     : new (ValuePool()) TBlob(live->IsUnicode());
+    const bool earlier = live->HasRollback();
+    try {
+      live->SetReadRollback(earlier);
+      own->Assign(*live);
+    } catch (...) {
+      live->SetReadRollback(false);
+      own->Free();
+      throw;
+    }
+    live->SetReadRollback(false);
+    StorePtr(copySlot, own);
+    live->Free();  // the copy's reference to the live blob
+  }
 }
 
 // ---- Rollback copies ----

@@ -166,16 +166,18 @@ void TData::PostRecord(uint8_t* recBuf) {
     FreeRecBuf(scratch);
     throw;
   }
-  for (TFieldDesc* field : FFields) {
-    if (!OwnsValue(field)) continue;
-    if (IsBlobFieldType(field->DataType())) {
-      if (TBlob* blob = LoadPtr<TBlob>(FieldData(field, recBuf))) blob->Commit();
-    } else {
-      // The copies the stored record held during the edit.
+  CommitBlobs(recBuf);
+  // The copies the stored record held during the edit.
+  for (TFieldDesc* field : FFields)
+    if (OwnsValue(field) && !IsBlobFieldType(field->DataType()))
       ReleaseComplexField(field, scratch, false);
-    }
-  }
   FreeRecBuf(scratch);
+}
+
+void TData::CommitBlobs(uint8_t* recBuf) {
+  for (TFieldDesc* field : FFields)
+    if (OwnsValue(field) && IsBlobFieldType(field->DataType()))
+      if (TBlob* blob = LoadPtr<TBlob>(FieldData(field, recBuf))) blob->Commit();
 }
 
 void TData::RevertBlobs(uint8_t* recBuf) {

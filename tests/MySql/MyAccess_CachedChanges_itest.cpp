@@ -144,4 +144,20 @@ TEST_F(MyCachedChanges, TheConnectionsApplyKeepsAChangeCommittedBefore) {
   EXPECT_FALSE(query.UpdatesPending());
 }
 
+// A record read again takes the row's text and blob as the server holds them: a later edit of
+// another column keeps them as the values to go back to, so that a revert shows the row as
+// stored, not the values from before the re-read.
+TEST_F(MyCachedChanges, ARecordReadAgainKeepsItsNewTextAndBlobThroughAnEditAndARevert) {
+  other.Exec(u"UPDATE cached_shares SET body = NULL, pic = X'0304'");
+  query.RefreshRecord();
+  query.Edit();
+  query.FieldByName(u"amount")->SetAsInteger(150);
+  query.Post();
+  query.RevertRecord();
+  EXPECT_TRUE(query.FieldByName(u"body")->IsNull()) << UTF8Encode(query.FieldByName(u"body")->AsString());
+  EXPECT_EQ(query.FieldByName(u"pic")->AsString(), String(u"\x03\x04"));
+  EXPECT_EQ(query.FieldByName(u"amount")->AsInteger(), 100);
+  EXPECT_FALSE(query.UpdatesPending());
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 // again, or skipped by the update-error handler), reverts, cancels, re-reads of all records or
 // one, the caller's own transaction begun and ended, and lines cut at a chosen statement (a
 // COMMIT whose answer is lost among them), on a dataset that may hold pessimistic locks, send
-// batches, work disconnected or follow a master. The model decides each step's outcome per
-// record (stored, held by the open transaction, pending); after every step the server's rows
-// (read on another session), the rows shown and UpdatesPending() are compared with it.
+// batches, work disconnected or follow a master. Rows carry a TEXT column that edits and inserts
+// set, to a text or to NULL. The model decides each step's outcome per record (stored, held by
+// the open transaction, pending) and, after a lost COMMIT, what reading the rows back tells: a
+// change of the TEXT column or a new row with a text cannot tell, and the changes stay in doubt
+// (no apply sends anything) until they tell or are cancelled; after every step the server's
+// rows (read on another session), the rows shown and UpdatesPending() are compared with it.
 //
 // A few seeds run in every test run; CACHED_WALK_SEEDS=first..last (or one number) runs those
 // instead, CACHED_WALK_STEPS sets the steps a seed takes, CACHED_WALK_TABLE=1 prints which
@@ -22,6 +25,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MySql/MyAccess.h"
@@ -39,7 +43,17 @@
 namespace {
 
 using testsupport::TDroppingRelay;
-using TRows = std::map<int, int>;
+
+// A row as the walk sees it: its amount and its TEXT column (nullopt for NULL).
+struct TRow {
+  TRow() = default;
+  explicit TRow(int a, std::optional<std::string> n = std::nullopt)
+      : amount(a), note(std::move(n)) {}
+  int amount = 0;
+  std::optional<std::string> note;
+  bool operator==(const TRow&) const = default;
+};
+using TRows = std::map<int, TRow>;
 
 std::vector<unsigned> WalkSeeds() {
   unsigned first = 1, last = 6;
@@ -62,25 +76,26 @@ int WalkSteps() {
 
 std::string RowsText(const TRows& rows) {
   std::string text;
-  for (const auto& [id, amount] : rows)
-    text += (text.empty() ? "" : ",") + std::to_string(id) + "=" + std::to_string(amount);
+  for (const auto& [id, row] : rows)
+    text += (text.empty() ? "" : ",") + std::to_string(id) + "=" + std::to_string(row.amount) +
+            (row.note ? "/" + *row.note : "");
   return text;
 }
 
 enum TOp {
-  opEdit, opInsert, opDelete, opApply, opConnectionApply, opRefusedApply, opSkippedApply,
+  opEdit, opEditNote, opInsert, opDelete, opApply, opConnectionApply, opRefusedApply, opSkippedApply,
   opRevert, opCancel, opRefresh, opRefreshRecord, opQuickRefresh, opAutoRefresh, opMasterMove,
-  opCallerStart, opCallerEnd, opCut, opCount
+  opCallerStart, opCallerEnd, opCut, opOtherEdit, opCount
 };
 const char* const kOpNames[opCount] = {
-    "edit", "insert", "delete", "apply", "connection apply", "refused apply", "skipped apply",
+    "edit", "edit note", "insert", "delete", "apply", "connection apply", "refused apply", "skipped apply",
     "revert", "cancel", "refresh", "refresh record", "quick refresh", "auto-refresh",
-    "master move", "caller starts", "caller ends", "cut line"};
+    "master move", "caller starts", "caller ends", "cut line", "another user edits"};
 enum TState {
-  stPlain, stLocked, stBatched, stDisconnected, stDetail, stCallers, stHeld, stCount
+  stPlain, stLocked, stBatched, stDisconnected, stDetail, stCallers, stHeld, stInDoubt, stCount
 };
 const char* const kStateNames[stCount] = {"plain", "locked", "batched", "disconnected",
-                                          "detail", "caller's", "held"};
+                                          "detail", "caller's", "held", "in doubt"};
 
 // Which operations reached the library in which states, over every seed of the run.
 int gReached[opCount][stCount];
@@ -100,20 +115,24 @@ bool LostCommitCuts() {
 // modelled in its order, which decides how far a refused apply got.
 class CachedWalk : public ::testing::TestWithParam<unsigned> {
  protected:
-  using TValue = std::optional<int>;
+  using TValue = std::optional<TRow>;
 
   void SetUp() override {
     other.Exec(u"DROP TABLE IF EXISTS " + rowsTable);
     other.Exec(
         u"CREATE TABLE " + rowsTable + u" (id INT PRIMARY KEY, gid INT NOT NULL, "
-        u"amount INT NOT NULL CHECK (amount >= 0), changed TIMESTAMP NULL DEFAULT NULL) "
+        u"amount INT NOT NULL CHECK (amount >= 0), note TEXT NULL, "
+        u"changed TIMESTAMP NULL DEFAULT NULL) "
         u"ENGINE=InnoDB");
     other.Exec(u"DROP TABLE IF EXISTS " + groupsTable);
     other.Exec(u"CREATE TABLE " + groupsTable + u" (gid INT PRIMARY KEY) ENGINE=InnoDB");
     other.Exec(u"INSERT INTO " + groupsTable + u" VALUES (1), (2)");
     other.Exec(u"INSERT INTO " + rowsTable +
-               u" (id, gid, amount) VALUES (1, 1, 10), (2, 1, 20), (3, 1, 30)");
-    server = base = shown = {{1, 10}, {2, 20}, {3, 30}};
+               u" (id, gid, amount, note) VALUES (1, 1, 10, NULL), (2, 1, 20, 'two'), "
+               u"(3, 1, 30, NULL)");
+    // The server's rows are read as one list.
+    other.Exec(u"SET SESSION group_concat_max_len = 1000000");
+    server = base = shown = {{1, TRow{10}}, {2, TRow{20, "two"}}, {3, TRow{30}}};
     ApplyTestSettings(conn);
     conn.SetServer(u"127.0.0.1");
     conn.SetPort(relay.Port());
@@ -165,12 +184,32 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     gReached[op][stDetail] += detail;
     gReached[op][stCallers] += callers;
     gReached[op][stHeld] += !heldBefore.empty();
+    gReached[op][stInDoubt] += inDoubt;
   }
 
   // ---- The model's questions.
   static TValue ValueIn(const TRows& rows, int id) {
     const auto it = rows.find(id);
     return it == rows.end() ? TValue() : TValue(it->second);
+  }
+  // A quick refresh drops the records whose rows are gone, with an edit pending on them (a
+  // delete stays pending), and reads the rows stamped with a time again where nothing is
+  // pending.
+  void DropRowsGone() {
+    for (const int id : stamped)
+      if (base.count(id) && !PendingRecord(id) && Visible().count(id))
+        base[id] = shown[id] = Visible().at(id);
+    for (const int id : KeysOf(base)) {
+      if (Visible().count(id) || !shown.count(id)) continue;
+      base.erase(id);
+      shown.erase(id);
+      Uncache(id);
+    }
+  }
+  static std::vector<int> KeysOf(const TRows& rows) {
+    std::vector<int> ids;
+    for (const auto& [id, row] : rows) ids.push_back(id);
+    return ids;
   }
   static void Put(TRows& rows, int id, TValue value) {
     if (value)
@@ -205,6 +244,52 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   // Is a change of the record pending now, other than an insert not applied yet?
   bool HasPendingChange(int id) const { return Cached(id); }
 
+  // What reading the record's row back (by its key, on the server's committed rows) tells of
+  // its pending change: only the columns the change set are compared, a TEXT column never.
+  enum TTold { tdHeld, tdNotHeld, tdEither, tdUnknown };
+  TTold ReadBack(int id) const {
+    const TValue before = ValueIn(base, id), after = ValueIn(shown, id), row = ValueIn(server, id);
+    if (!before) {  // an insert
+      if (!row) return tdNotHeld;
+      if (after->note) return tdUnknown;
+      return row->amount == after->amount ? tdHeld : tdUnknown;
+    }
+    if (!after) return row ? tdNotHeld : tdHeld;  // a delete
+    if (!row || after->note != before->note) return tdUnknown;
+    if (after->amount == before->amount) return tdEither;
+    if (row->amount == after->amount) return tdHeld;
+    return row->amount == before->amount ? tdNotHeld : tdUnknown;
+  }
+  // A lost COMMIT, or an apply while changes are in doubt, reads every pending change back:
+  // all held, they are stored; all not held, they are pending; any other mixture (one
+  // transaction is kept whole or not at all) or any that cannot tell leaves them in doubt.
+  enum TSettled { seStored, sePending, seInDoubt };
+  TSettled ReadBackAll() const {
+    int held = 0, notHeld = 0, unknown = 0;
+    for (const int id : ToApply()) {
+      const TTold told = ReadBack(id);
+      held += told == tdHeld;
+      notHeld += told == tdNotHeld;
+      unknown += told == tdUnknown;
+    }
+    if (unknown == 0 && notHeld == 0) return seStored;
+    return unknown > 0 || held > 0 ? seInDoubt : sePending;
+  }
+  // Reads back as the library does before an apply or after a lost COMMIT; true when the
+  // changes are still in doubt (the apply then sends nothing).
+  bool Settle() {
+    const TSettled settled = ReadBackAll();
+    if (settled == seStored) {
+      base = shown;
+      cache.clear();
+    }
+    inDoubt = settled == seInDoubt;
+    return inDoubt;
+  }
+  static bool SaysInDoubt(const std::string& error) {
+    return error.find("not sent again") != std::string::npos;
+  }
+
   // ---- The model's steps.
   void Changed(int id) {
     if (!Cached(id)) cache.push_back(id);
@@ -220,7 +305,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   void HoldApplied(const std::vector<int>& ids) {
     for (const int id : ids) {
       if (!Held(id)) heldBefore.emplace_back(id, ValueIn(base, id));
-      Put(*txn, id, ValueIn(shown, id));
+      Send(*txn, id);
       Put(base, id, ValueIn(shown, id));
     }
   }
@@ -262,18 +347,59 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   // Every pending change sent, and the records' own: the transaction the apply ran in commits
   // unless it is the caller's.
   void Applied() {
+    const std::vector<int> sent = ToApply();
     if (callers) {
-      HoldApplied(ToApply());
+      HoldApplied(sent);
       return;
     }
-    server = shown;
+    // The rows the store holds as they are may differ from the server's (changes in doubt
+    // that the server kept and the user then cancelled): only what is sent changes it.
+    if (txn) server = *txn;
+    for (const int id : sent) Send(server, id);
     base = shown;
     EndTransaction();
+    cache.clear();
+  }
+  // What the statement of a record's pending change leaves in rows: an edit sets only the
+  // columns it changed (another user's change of the others stays), an insert or a delete
+  // the whole row.
+  void Send(TRows& rows, int id) const {
+    const TValue before = ValueIn(base, id), after = ValueIn(shown, id);
+    const auto row = rows.find(id);
+    if (!before || !after || row == rows.end()) {
+      Put(rows, id, after);
+      return;
+    }
+    if (after->amount != before->amount) row->second.amount = after->amount;
+    if (after->note != before->note) row->second.note = after->note;
+  }
+  // The store's changes were committed, cancelled or reverted: a detail that waited while its
+  // master moved reads its rows again once nothing is pending or held.
+  void ChangesSettled() {
+    if (!detailWaiting || Pending() || !heldBefore.empty()) return;
+    detailWaiting = false;
+    if (!master.Active()) return;
+    base = shown = Visible();
+    cache.clear();
+  }
+  // Changes in doubt reverted or cancelled: the server may have kept them, so the walk reads
+  // the rows again before it goes on, as a user would.
+  void DoubtEnded() {
+    rereadAfterDoubt = rereadAfterDoubt || inDoubt;
+    inDoubt = false;
+  }
+  void RereadAfterDoubt(const std::string& what, const std::string& log) {
+    if (!std::exchange(rereadAfterDoubt, false) || Pending() || !heldBefore.empty()) return;
+    if (!query.Active() || (detail && !master.Active())) return;
+    ASSERT_EQ(ErrorOf([&] { query.Refresh(); }), "") << what << ": read again after " << log;
+    base = shown = Visible();
     cache.clear();
   }
   void Revert(int id) {
     Put(shown, id, ValueIn(base, id));
     Uncache(id);
+    // The last change in doubt gone, nothing is left to read back.
+    if (!Pending()) DoubtEnded();
   }
 
   int PickShown() {
@@ -307,7 +433,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
 
   TRows ServerRows() {
     const String text = other.One(
-        u"SELECT COALESCE(GROUP_CONCAT(CONCAT(id, ':', amount) ORDER BY id), '') FROM " +
+        u"SELECT COALESCE(GROUP_CONCAT(CONCAT(id, ':', amount, ':', COALESCE(note, '~')) "
+        u"ORDER BY id), '') FROM " +
         rowsTable);
     TRows rows;
     const std::string s = UTF8Encode(text);
@@ -316,7 +443,10 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
       const size_t comma = s.find(',', at);
       const std::string item = s.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
       const size_t colon = item.find(':');
-      rows[std::stoi(item.substr(0, colon))] = std::stoi(item.substr(colon + 1));
+      const size_t second = item.find(':', colon + 1);
+      TRow& row = rows[std::stoi(item.substr(0, colon))];
+      row.amount = std::stoi(item.substr(colon + 1, second - colon - 1));
+      if (const std::string note = item.substr(second + 1); note != "~") row.note = note;
       if (comma == std::string::npos) break;
       at = comma + 1;
     }
@@ -326,8 +456,12 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
     TRows rows;
     if (!query.Active()) return rows;
     query.DisableControls();
-    for (query.First(); !query.Eof(); query.Next())
-      rows[query.FieldByName(u"id")->AsInteger()] = query.FieldByName(u"amount")->AsInteger();
+    for (query.First(); !query.Eof(); query.Next()) {
+      TRow& row = rows[query.FieldByName(u"id")->AsInteger()];
+      row.amount = query.FieldByName(u"amount")->AsInteger();
+      if (TField* note = query.FieldByName(u"note"); !note->IsNull())
+        row.note = UTF8Encode(note->AsString());
+    }
     query.EnableControls();
     return rows;
   }
@@ -353,7 +487,7 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         HoldApplied(sent);
       } else {
         for (const int s : sent) {
-          Put(server, s, ValueIn(shown, s));
+          Send(server, s);
           Put(base, s, ValueIn(shown, s));
         }
       }
@@ -376,23 +510,53 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         Locking(id);
         const std::string error = ErrorOf([&] { SetAmount(id, fresh); });
         ASSERT_EQ(error, "") << what << " after " << log;
-        shown[id] = fresh;
+        shown[id].amount = fresh;
+        Changed(id);
+        break;
+      }
+      case opEditNote: {
+        // The TEXT column set to a new text, or to NULL where neither the store nor the record
+        // has NULL (the record must differ from what the store holds).
+        if (shown.empty()) return;
+        const int id = PickShown();
+        const TValue stored = ValueIn(base, id);
+        const bool null = shown[id].note && stored && stored->note && random() % 2 == 0;
+        const std::optional<std::string> note =
+            null ? std::nullopt : std::optional<std::string>("n" + std::to_string(fresh));
+        what += " " + std::to_string(id) + "=" + (note ? *note : "NULL");
+        Count(op);
+        Locking(id);
+        const std::string error = ErrorOf([&] {
+          ASSERT_TRUE(Locate(id)) << id;
+          query.Edit();
+          if (note)
+            query.FieldByName(u"note")->SetAsString(UTF8ToString(*note));
+          else
+            query.FieldByName(u"note")->Clear();
+          query.Post();
+        });
+        ASSERT_EQ(error, "") << what << " after " << log;
+        shown[id].note = note;
         Changed(id);
         break;
       }
       case opInsert: {
         const int id = nextId++;
-        what += " " + std::to_string(id);
+        // Half the new rows carry a text, which a read-back cannot compare.
+        const std::optional<std::string> note =
+            random() % 2 ? std::optional<std::string>("n" + std::to_string(fresh)) : std::nullopt;
+        what += " " + std::to_string(id) + (note ? " with a text" : "");
         Count(op);
         const std::string error = ErrorOf([&] {
           query.Append();
           query.FieldByName(u"id")->SetAsInteger(id);
           query.FieldByName(u"gid")->SetAsInteger(1);
           query.FieldByName(u"amount")->SetAsInteger(fresh);
+          if (note) query.FieldByName(u"note")->SetAsString(UTF8ToString(*note));
           query.Post();
         });
         ASSERT_EQ(error, "") << what << " after " << log;
-        shown[id] = fresh;
+        shown[id] = TRow{fresh, note};
         Changed(id);
         break;
       }
@@ -415,6 +579,8 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
       case opApply:
       case opConnectionApply: {
         Count(op);
+        // Changes in doubt are read back first; still in doubt, nothing is sent.
+        const bool doubt = inDoubt && Settle();
         const std::string error = ErrorOf([&] {
           if (op == opApply)
             query.ApplyUpdates();
@@ -423,13 +589,21 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
           // The caller commits the store's changes once its own transaction committed.
           if (!callers || op == opConnectionApply) query.CommitUpdates();
         });
+        if (doubt) {
+          ASSERT_TRUE(SaysInDoubt(error)) << what << ": in doubt, got \"" << error << "\" after " << log;
+          // The connection's apply rolls back the transaction it ran in, whoever began it.
+          if (op == opConnectionApply && (lockOpen || callers)) Undone();
+          break;
+        }
         ASSERT_EQ(error, "") << what << " after " << log;
         // The connection's apply commits every transaction it ran in, the caller's too.
+        const bool committed = !callers || op == opConnectionApply;
         if (op == opConnectionApply) {
           if (txn) server = *txn;
           callers = false;
         }
         Applied();
+        if (committed) ChangesSettled();
         break;
       }
       case opRefusedApply:
@@ -441,9 +615,10 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         Count(op);
         Locking(id);
         SetAmount(id, -1);  // the server's CHECK refuses it
-        shown[id] = -1;
+        shown[id].amount = -1;
         Changed(id);
         const bool skip = op == opSkippedApply;
+        const bool doubt = inDoubt && Settle();
         int answered = 0;
         if (skip)
           query.OnUpdateError = [&](TDataSet*, EDatabaseError&, TUpdateKind, TUpdateAction& a) {
@@ -451,28 +626,33 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
           };
         const std::string error = ErrorOf([&] { query.ApplyUpdates(); });
         query.OnUpdateError = nullptr;
-        if (skip)
+        if (doubt)
+          ASSERT_TRUE(SaysInDoubt(error)) << what << ": in doubt, got \"" << error << "\" after " << log;
+        else if (skip)
           ASSERT_EQ(error, "") << what << ": skipped, the apply goes on after " << log;
         else
           ASSERT_NE(error, "") << what << ": the refusal is raised after " << log;
-        RefusedIn(id, skip);
-        if (!skip && mend) {
+        if (!doubt) RefusedIn(id, skip);
+        if (!doubt && !skip && mend) {
           // The record mended, the next apply sends it and what was refused with it.
           SetAmount(id, fresh);
-          shown[id] = fresh;
+          shown[id].amount = fresh;
           ASSERT_EQ(ErrorOf([&] {
                       query.ApplyUpdates();
                       if (!callers) query.CommitUpdates();
                     }),
                     "")
               << what << " after " << log;
+          const bool committed = !callers;
           Applied();
+          if (committed) ChangesSettled();
           break;
         }
         ASSERT_TRUE(Locate(id));
         ASSERT_EQ(ErrorOf([&] { query.RevertRecord(); }), "") << what << " after " << log;
         Revert(id);
         AfterRevert();
+        ChangesSettled();
         break;
       }
       case opRevert: {
@@ -484,16 +664,19 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         ASSERT_EQ(ErrorOf([&] { query.RevertRecord(); }), "") << what << " after " << log;
         Revert(id);
         AfterRevert();
+        ChangesSettled();
         break;
       }
       case opCancel: {
         Count(op);
         ASSERT_EQ(ErrorOf([&] { query.CancelUpdates(); }), "") << what << " after " << log;
+        DoubtEnded();
         // A lock's transaction ends first, and what it held is pending again; the caller's
         // stays open, and what it holds stays applied.
         if (lockOpen) Undone();
         for (const int id : std::vector<int>(cache))
           if (PendingRecord(id)) Revert(id);
+        ChangesSettled();
         break;
       }
       case opRefresh:
@@ -522,10 +705,17 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         // The detail waits for its changes; a refresh refuses while any wait.
         if (op == opMasterMove) {
           ASSERT_EQ(error, "") << what << " after " << log;
+          detailWaiting = detailWaiting || waits;
         }
         if (!waits) {
           ASSERT_EQ(error, "") << what << " after " << log;
-          base = shown = Visible();
+          if (op == opAutoRefresh) {
+            // With a TIMESTAMP column the tick reads again only the rows stamped since its last
+            // look (none of the dataset's own changes stamps one) and drops the rows gone.
+            DropRowsGone();
+          } else {
+            base = shown = Visible();
+          }
           cache.clear();
         }
         break;
@@ -542,8 +732,10 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         Count(op);
         ASSERT_EQ(ErrorOf([&] { query.RefreshRecord(); }), "") << what << " after " << log;
         if (PendingRecord(id)) {
+          // Reverted as RevertRecord reverts it, a waiting detail following its master.
           Revert(id);
           AfterRevert();
+          ChangesSettled();
         }
         Put(shown, id, ValueIn(Visible(), id));
         Put(base, id, ValueIn(Visible(), id));
@@ -556,17 +748,19 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
         // holds, so that a lock's comparison with the stored row agrees.
         other.Exec(u"INSERT INTO " + rowsTable + u" (id, gid, amount, changed) VALUES (" +
                    IntToStr(id) + u", 1, " + IntToStr(fresh) + u", NOW())");
-        server[id] = fresh;
-        if (txn) (*txn)[id] = fresh;
+        server[id] = TRow{fresh};
+        if (txn) (*txn)[id] = TRow{fresh};
+        stamped.push_back(id);
         // A lost session closes the master; the detail reads its rows by the master's key.
         if (detail && !master.Active()) ErrorOf([&] { master.Open(); });
         Count(op);
         ASSERT_EQ(ErrorOf([&] { query.RefreshQuick(true); }), "") << what << " after " << log;
-        base[id] = shown[id] = fresh;
+        DropRowsGone();
+        base[id] = shown[id] = TRow{fresh};
         break;
       }
       case opCallerStart: {
-        if (callers || lockOpen || locked || disconnected) return;
+        if (callers || lockOpen || locked || disconnected || inDoubt) return;
         Count(op);
         ASSERT_EQ(ErrorOf([&] { conn.StartTransaction(); }), "") << what << " after " << log;
         callers = true;
@@ -590,9 +784,12 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
             << what << " after " << log;
         if (commit) {
           // The store's commit sends what is still pending first, each statement on its own.
+          const std::vector<int> sent = ToApply();
           Committed();
-          server = base = shown;
+          for (const int id : sent) Send(server, id);
+          base = shown;
           cache.clear();
+          ChangesSettled();
         } else {
           Undone();
         }
@@ -608,24 +805,39 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
                 (when == TDroppingRelay::AfterStatement ? " after" : " before");
         relay.DropAt(marker, when);
         Count(op);
+        const bool doubt = inDoubt && Settle();
+        const std::vector<int> sent = ToApply();
         const std::string error = ErrorOf([&] {
           query.ApplyUpdates();
           if (!callers) query.CommitUpdates();
         });
         const bool cut = relay.Dropped();
         relay.DropAt("", TDroppingRelay::BeforeStatement);
+        if (doubt) {
+          ASSERT_FALSE(cut) << what << ": in doubt, nothing is sent after " << log;
+          ASSERT_TRUE(SaysInDoubt(error)) << what << ": in doubt, got \"" << error << "\" after " << log;
+          break;
+        }
         if (!cut) {
           ASSERT_EQ(error, "") << what << " (the statement never came) after " << log;
+          const bool committed = !callers;
           Applied();
+          if (committed) ChangesSettled();
           break;
         }
         EXPECT_NE(error, "") << what << ": the lost line is raised";
-        if (std::string(marker) == "COMMIT" && when == TDroppingRelay::AfterStatement) {
-          // The server kept the whole transaction; the rows read back say so.
-          server = shown;
-          base = shown;
-          EndTransaction();
-          cache.clear();
+        if (std::string(marker) == "COMMIT") {
+          // Cut after the server saw it, it kept the whole transaction, else none of it. The
+          // transaction's end is not known: what it held is pending again until the rows read
+          // back tell, or it stays in doubt.
+          if (when == TDroppingRelay::AfterStatement) {
+            if (txn) server = *txn;
+            for (const int id : sent) Send(server, id);
+          }
+          Undone();
+          const bool doubtNow = Settle();
+          ASSERT_EQ(SaysInDoubt(error), doubtNow)
+              << what << ": in doubt or not, got \"" << error << "\" after " << log;
         } else {
           Undone();
         }
@@ -637,13 +849,34 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
           Open();
           base = shown = server;
           cache.clear();
+          inDoubt = false;
+          detailWaiting = false;
         }
+        break;
+      }
+      case opOtherEdit: {
+        // Another user changes a row's amount and commits; the dataset shows it once it reads
+        // the row again, and an edit of its own overwrites only the columns it changed. Not
+        // while the dataset's session holds a transaction (its rows may be locked), nor under
+        // pessimistic locks, whose edits compare the row with the record.
+        // Only rows without a time: a quick refresh reads the rows stamped last again.
+        std::vector<int> ids;
+        for (const auto& [id, row] : server)
+          if (std::find(stamped.begin(), stamped.end(), id) == stamped.end()) ids.push_back(id);
+        if (txn || locked || ids.empty()) return;
+        const int id = ids[random() % ids.size()];
+        what += " " + std::to_string(id) + "=" + std::to_string(fresh);
+        Count(op);
+        other.Exec(u"UPDATE " + rowsTable + u" SET amount = " + IntToStr(fresh) +
+                   u" WHERE id = " + IntToStr(id));
+        server[id].amount = fresh;
         break;
       }
       default:
         return;
     }
     log += what + "; ";
+    ASSERT_NO_FATAL_FAILURE(RereadAfterDoubt(what, log));
     ASSERT_EQ(RowsText(ServerRows()), RowsText(server)) << "after " << log;
     ASSERT_EQ(RowsText(ShownRows()), RowsText(shown)) << "after " << log;
     ASSERT_EQ(query.UpdatesPending(), Pending())
@@ -671,6 +904,14 @@ class CachedWalk : public ::testing::TestWithParam<unsigned> {
   std::vector<std::pair<int, TValue>> heldBefore;
   std::vector<int> cache;
   bool lockOpen = false, callers = false;
+  // A lost COMMIT's changes whose rows could not tell: no apply sends anything until they do.
+  bool inDoubt = false;
+  // The detail's master moved while its changes were pending: it reads its rows again once
+  // they are settled.
+  bool detailWaiting = false;
+  bool rereadAfterDoubt = false;
+  // The rows another user added, with a time.
+  std::vector<int> stamped;
   int nextId = 100;
   int nextValue = 1000;
 };

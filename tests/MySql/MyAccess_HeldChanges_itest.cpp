@@ -38,6 +38,13 @@ String HeldErrorOf(const std::function<void()>& action) {
 
 bool Lost(const String& error) { return error.rfind(u"[lost] ", 0) == 0; }
 
+// The error of changes a lost COMMIT left in doubt: of the lost-connection kind, and saying they
+// are not sent again.
+void ExpectInDoubt(const String& error) {
+  EXPECT_TRUE(Lost(error)) << UTF8Encode(error);
+  EXPECT_NE(error.find(u"not sent again"), String::npos) << UTF8Encode(error);
+}
+
 class MyHeldChanges : public ::testing::Test {
  public:  // the cases' steps get the fixture
   void SetUp() override {
@@ -86,6 +93,16 @@ class MyHeldChanges : public ::testing::Test {
   void Locate(int id) {
     ASSERT_TRUE(query.Locate(u"id", Variant(int32_t{id}), TLocateOptions())) << id;
   }
+  // Runs the call with the line cut at the first statement holding the marker, which must come;
+  // error gets what the call raised.
+  void CutAt(const char* marker, TDroppingRelay::TWhen when, const std::function<void()>& action,
+             String& error) {
+    relay.DropAt(marker, when);
+    error = HeldErrorOf(action);
+    const bool dropped = relay.Dropped();
+    relay.DropAt("", TDroppingRelay::BeforeStatement);
+    ASSERT_TRUE(dropped) << marker;
+  }
 
   TDroppingRelay relay{testdb::Get().host, testdb::Get().port};
   TOtherSession other;
@@ -105,12 +122,10 @@ TEST_F(MyHeldChanges, BatchedInsertsWithoutTheirKeysAreInDoubtAfterALostCommit) 
     query.FieldByName(u"amount")->SetAsInteger(amount);
     query.Post();
   }
-  relay.DropAt("COMMIT", TDroppingRelay::AfterStatement);
-  const String error = HeldErrorOf([&] { query.ApplyUpdates(); });
-  ASSERT_TRUE(relay.Dropped());
-  relay.DropAt("", TDroppingRelay::BeforeStatement);
-  EXPECT_TRUE(Lost(error)) << UTF8Encode(error);
-  EXPECT_NE(error.find(u"not sent again"), String::npos) << UTF8Encode(error);
+  String error;
+  ASSERT_NO_FATAL_FAILURE(
+      CutAt("COMMIT", TDroppingRelay::AfterStatement, [&] { query.ApplyUpdates(); }, error));
+  ExpectInDoubt(error);
   EXPECT_TRUE(query.UpdatesPending());
   const String again = HeldErrorOf([&] {
     query.ApplyUpdates();
@@ -143,12 +158,10 @@ TEST_F(MyHeldChanges, AChangeTheReadBackCannotCompareIsInDoubt) {
     query.Edit();
     c.edit(query);
     query.Post();
-    relay.DropAt("COMMIT", TDroppingRelay::BeforeStatement);
-    const String error = HeldErrorOf([&] { query.ApplyUpdates(); });
-    ASSERT_TRUE(relay.Dropped());
-    relay.DropAt("", TDroppingRelay::BeforeStatement);
-    EXPECT_TRUE(Lost(error)) << UTF8Encode(error);
-    EXPECT_NE(error.find(u"not sent again"), String::npos) << UTF8Encode(error);
+    String error;
+    ASSERT_NO_FATAL_FAILURE(
+        CutAt("COMMIT", TDroppingRelay::BeforeStatement, [&] { query.ApplyUpdates(); }, error));
+    ExpectInDoubt(error);
     EXPECT_TRUE(query.UpdatesPending()) << "the server never saw the change";
     EXPECT_EQ(other.One(u"SELECT CONCAT(note, ' ', at) FROM held_rows WHERE id = 1"),
               u"one 2024-01-01 10:00:00.000");
@@ -168,12 +181,10 @@ TEST_F(MyHeldChanges, InDoubtIsALostConnectionErrorAlsoDisconnected) {
   query.Append();
   query.FieldByName(u"amount")->SetAsInteger(5);
   query.Post();
-  relay.DropAt("COMMIT", TDroppingRelay::BeforeStatement);
-  const String error = HeldErrorOf([&] { query.ApplyUpdates(); });
-  ASSERT_TRUE(relay.Dropped());
-  relay.DropAt("", TDroppingRelay::BeforeStatement);
-  EXPECT_TRUE(Lost(error)) << UTF8Encode(error);
-  EXPECT_NE(error.find(u"not sent again"), String::npos) << UTF8Encode(error);
+  String error;
+  ASSERT_NO_FATAL_FAILURE(
+      CutAt("COMMIT", TDroppingRelay::BeforeStatement, [&] { query.ApplyUpdates(); }, error));
+  ExpectInDoubt(error);
   const String again = HeldErrorOf([&] { query.ApplyUpdates(); });
   EXPECT_TRUE(Lost(again)) << UTF8Encode(again);
   query.Close();
@@ -195,10 +206,9 @@ TEST_F(MyHeldChanges, ALostCommitReadsBackOnlyTheChangesOfItsTransaction) {
   query.OnUpdateError = nullptr;
   EXPECT_EQ(ServerRows(), u"2=20,3=30,4=40,5=50,6=60");
   SetAmount(3, 35);
-  relay.DropAt("COMMIT", TDroppingRelay::BeforeStatement);
-  const String error = HeldErrorOf([&] { query.ApplyUpdates(); });
-  ASSERT_TRUE(relay.Dropped());
-  relay.DropAt("", TDroppingRelay::BeforeStatement);
+  String error;
+  ASSERT_NO_FATAL_FAILURE(
+      CutAt("COMMIT", TDroppingRelay::BeforeStatement, [&] { query.ApplyUpdates(); }, error));
   EXPECT_TRUE(Lost(error)) << UTF8Encode(error);
   EXPECT_EQ(error.find(u"not sent again"), String::npos) << "the rows tell: " << UTF8Encode(error);
   EXPECT_TRUE(query.UpdatesPending());
@@ -209,6 +219,49 @@ TEST_F(MyHeldChanges, ALostCommitReadsBackOnlyTheChangesOfItsTransaction) {
             }),
             u"");
   EXPECT_EQ(ServerRows(), u"2=20,3=35,4=40,5=50,6=60");
+  EXPECT_EQ(ShownRows(), ServerRows());
+  EXPECT_FALSE(query.UpdatesPending());
+}
+
+// With no server to read the rows from, the lost transaction's changes stay pending and in doubt,
+// and a change an earlier apply committed stays the server's: neither cancelled as if it were
+// pending, nor read back later beside the lost ones, where the mixture would keep them in doubt.
+TEST_F(MyHeldChanges, ALostCommitWithNoServerLeavesOnlyItsOwnChangesInDoubt) {
+  query.Open();
+  SetAmount(1, 15);
+  EXPECT_EQ(HeldErrorOf([&] { query.ApplyUpdates(); }), u"");  // committed, not yet the store's
+  SetAmount(2, 25);
+  relay.DropAt("COMMIT", TDroppingRelay::BeforeStatement, /*refuseAfter=*/true);
+  const String error = HeldErrorOf([&] { query.ApplyUpdates(); });
+  ASSERT_TRUE(relay.Dropped());
+  relay.DropAt("", TDroppingRelay::BeforeStatement);
+  ExpectInDoubt(error);
+  relay.Accept();
+  EXPECT_EQ(ServerRows(), u"1=15,2=20,3=30,4=40,5=50,6=60");
+  // Once the server answers again, the rows tell: the edit of row 2 was not kept.
+  EXPECT_EQ(HeldErrorOf([&] {
+              query.ApplyUpdates();
+              query.CommitUpdates();
+            }),
+            u"");
+  EXPECT_EQ(ServerRows(), u"1=15,2=25,3=30,4=40,5=50,6=60");
+  EXPECT_EQ(ShownRows(), ServerRows());
+  EXPECT_FALSE(query.UpdatesPending());
+}
+
+// The same, cancelled while the server is away: the cancel takes back only the change in doubt.
+TEST_F(MyHeldChanges, ACancelInDoubtKeepsWhatAnEarlierApplyCommitted) {
+  query.Open();
+  SetAmount(1, 15);
+  EXPECT_EQ(HeldErrorOf([&] { query.ApplyUpdates(); }), u"");
+  SetAmount(2, 25);
+  relay.DropAt("COMMIT", TDroppingRelay::BeforeStatement, /*refuseAfter=*/true);
+  ExpectInDoubt(HeldErrorOf([&] { query.ApplyUpdates(); }));
+  ASSERT_TRUE(relay.Dropped());
+  relay.DropAt("", TDroppingRelay::BeforeStatement);
+  relay.Accept();
+  query.CancelUpdates();
+  EXPECT_EQ(ShownRows(), u"1=15,2=20,3=30,4=40,5=50,6=60") << "row 1 is the server's";
   EXPECT_EQ(ShownRows(), ServerRows());
   EXPECT_FALSE(query.UpdatesPending());
 }
@@ -326,6 +379,42 @@ TEST_F(MyHeldChanges, ChangesOfALostTransactionArePendingAgain) {
               }),
               u"");
     EXPECT_EQ(ServerRows(), u"1=15,2=25,3=30,4=40,5=50,6=60");
+    EXPECT_FALSE(query.UpdatesPending());
+    query.Close();
+  }
+}
+
+// A record applied in the caller's transaction and then changed in a TEXT column: when that
+// transaction rolls back, the change to send again starts from the values before the apply,
+// the text among them, so that the next apply sends the text and a revert shows the old one.
+TEST_F(MyHeldChanges, ATextChangedAfterAnApplyIsSentAgainWhenItsTransactionRollsBack) {
+  for (const bool revert : {false, true}) {
+    SCOPED_TRACE(revert ? "reverted" : "applied again");
+    other.Exec(u"UPDATE held_rows SET amount = id * 10, note = IF(id = 2, 'two', NULL)");
+    query.Open();
+    conn.StartTransaction();
+    SetAmount(2, 25);
+    EXPECT_EQ(HeldErrorOf([&] { query.ApplyUpdates(); }), u"");
+    Locate(2);
+    query.Edit();
+    query.FieldByName(u"note")->SetAsString(u"две");
+    query.Post();
+    conn.Rollback();
+    EXPECT_TRUE(query.UpdatesPending());
+    Locate(2);
+    if (revert) {
+      query.RevertRecord();
+      EXPECT_EQ(query.FieldByName(u"note")->AsString(), u"two");
+      EXPECT_EQ(query.FieldByName(u"amount")->AsInteger(), 20);
+    } else {
+      EXPECT_EQ(HeldErrorOf([&] {
+                  query.ApplyUpdates();
+                  query.CommitUpdates();
+                }),
+                u"");
+    }
+    EXPECT_EQ(other.One(u"SELECT CONCAT(amount, ' ', note) FROM held_rows WHERE id = 2"),
+              revert ? u"20 two" : u"25 две");
     EXPECT_FALSE(query.UpdatesPending());
     query.Close();
   }
