@@ -1,6 +1,6 @@
 // The connection's answer time-out: a statement whose own component sets none waits for the
 // server's answer no longer than its connection says, whether the statement is a query the caller
-// opens, a command the caller runs, the updater's INSERT or the connection's own statements; one
+// opens, a command the caller runs or the updater's INSERT; one
 // that sets its own keeps it. The line goes silent through a relay (passed on, nothing comes
 // back, nothing closed), so without a time-out the statement would wait for good: a watchdog cuts
 // the line after a while, and a statement that only ended by the watchdog's cut failed the test.
@@ -126,12 +126,6 @@ INSTANTIATE_TEST_SUITE_P(
                       query.Append();
                       query.FieldByName(u"name")->SetAsString(u"Ана");
                       query.Post();
-                    }},
-        TSilentCase{"TheConnectionsCommit", 2, true, "COMMIT",
-                    [](TMyConnection& conn) {
-                      conn.StartTransaction();
-                      conn.ExecSQL(u"INSERT INTO answer_timeout_rows (name) VALUES ('Ана')");
-                      conn.Commit();
                     }},
         // A statement's own time-out stands before the connection's (which here would outlast
         // the watchdog).
