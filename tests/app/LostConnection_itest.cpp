@@ -401,8 +401,8 @@ TEST_F(LostConnection, ABoxOverTheOpenPersonListReturnsAndTheTypedDonationStores
 // the dialog (put back when the line took the movements' list), and confirming again stores it
 // once; one whose outcome cannot be known while the line stays down stays typed too, and once the
 // server is back the next confirm asks first and stores it once (before: the dialog closed with
-// the typed movement, "enter it again", or "check the list"). The articles list shows the stock
-// the server holds afterwards.
+// the typed movement, "enter it again", or "check the list"). The articles list the line closed
+// is read again as the movement's stock is written, and shows what the server holds.
 struct TMovementCut {
   const char* Name;
   const char* Marker;
