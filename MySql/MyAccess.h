@@ -94,6 +94,11 @@ class TCustomMyConnection : public TCustomDAConnection {
   void SetDatabase(const String& value);
   int ConnectionTimeout() const { return FConnectionTimeout; }
   void SetConnectionTimeout(int value);
+  // How long (seconds) every statement on the connection waits for the server's answer when its
+  // own component sets no time-out (CommandTimeout 0): the updater's statements, the internal
+  // ones, every query and command alike. 0, the default, leaves them as their own say.
+  int CommandTimeout() const { return FCommandTimeout; }
+  void SetCommandTimeout(int value);
   TCustomMyConnectionOptions* MyOptions() const {
     return static_cast<TCustomMyConnectionOptions*>(Options());
   }
@@ -147,6 +152,7 @@ class TCustomMyConnection : public TCustomDAConnection {
   bool FLifeEnded = false;
   String FDatabase;
   int FConnectionTimeout = 15;
+  int FCommandTimeout = 0;
 };
 
 class TMyConnection : public TCustomMyConnection {

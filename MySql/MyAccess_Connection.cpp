@@ -183,6 +183,11 @@ void TCustomMyConnection::SetConnectionTimeout(int value) {
   if (IConnection()) IConnection()->SetProp(pcConnectionTimeout, static_cast<int32_t>(value));
 }
 
+void TCustomMyConnection::SetCommandTimeout(int value) {
+  FCommandTimeout = value;
+  if (IConnection()) IConnection()->SetProp(pcCommandTimeout, static_cast<int32_t>(value));
+}
+
 void TCustomMyConnection::ApplyConnectionSettings(TLxConnection* connection) {
   connection->SetProp(pcDatabase, FDatabase);
   connection->SetProp(pcConnectionTimeout, static_cast<int32_t>(FConnectionTimeout));
@@ -195,6 +200,7 @@ void TCustomMyConnection::AssignConnect(TCustomDAConnection* source) {
   if (auto* src = dynamic_cast<TCustomMyConnection*>(source)) {
     SetDatabase(src->FDatabase);
     SetConnectionTimeout(src->FConnectionTimeout);
+    SetCommandTimeout(src->FCommandTimeout);
     MyOptions()->Assign(src->MyOptions());
   }
 }
@@ -249,6 +255,7 @@ void TCustomMyConnection::AssignTo(TPersistent* dest) {
   if (auto* target = dynamic_cast<TCustomMyConnection*>(dest)) {
     target->SetDatabase(FDatabase);
     target->SetConnectionTimeout(FConnectionTimeout);
+    target->SetCommandTimeout(FCommandTimeout);
     target->SetIsolationLevel(IsolationLevel());
   }
 }

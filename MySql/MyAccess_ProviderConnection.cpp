@@ -52,6 +52,8 @@ TMySQLConnection* TCustomMyConnection::CreateProviderConnection() {
     connection->SetProp(pcEnableBCD, MyOptions()->EnableBCD());
     connection->SetProp(pcEnableFMTBCD, MyOptions()->EnableFMTBCD());
     connection->SetProp(pcAutoCommit, AutoCommit());
+    // A pooled session may come from a component with another answer time-out.
+    connection->SetProp(pcCommandTimeout, static_cast<int32_t>(CommandTimeout()));
     connection->SetProp(pcConvertEOL, ConvertEOL());
     connection->SetProp(pcOptimizedBigInt, MyOptions()->OptimizedBigInt());
     connection->SetProp(pcNullForDayZero, MyOptions()->NullForZeroTesmarDate());

@@ -183,9 +183,9 @@ void TMySQLCommand::Prepare() {
   FStmt = api->mysql_stmt_init(FConnection->Handle());
   CheckResultTrue(FStmt != nullptr);
   try {
-    CheckResultFalse(api->mysql_options(FConnection->Handle(), MYOPT_READ_TIMEOUT, &FCommandTimeout));
-    CheckResultFalse(
-        api->mysql_options(FConnection->Handle(), MYOPT_WRITE_TIMEOUT, &FCommandTimeout));
+    const int32_t timeout = FConnection->AnswerTimeout(FCommandTimeout);
+    CheckResultFalse(api->mysql_options(FConnection->Handle(), MYOPT_READ_TIMEOUT, &timeout));
+    CheckResultFalse(api->mysql_options(FConnection->Handle(), MYOPT_WRITE_TIMEOUT, &timeout));
     AnsiString text = ToBytes(TextToSend());
     CheckStmtResult(api->mysql_stmt_prepare(FStmt, text.data(), static_cast<uint32_t>(text.size())));
     FPrepared = true;
@@ -216,7 +216,8 @@ void TMySQLCommand::Execute(int) {
   FIsSelectParams = false;
   TCursorState oldState = FCursorState;
   try {
-    FConnection->API()->SetTimeouts(FConnection->Handle(), FCommandTimeout);
+    FConnection->API()->SetTimeouts(FConnection->Handle(),
+                                   FConnection->AnswerTimeout(FCommandTimeout));
     {
       std::lock_guard<std::mutex> lock(FBreakLock);
       SetExecuting(true);

@@ -83,6 +83,12 @@ class TMySQLConnection : public TLxConnection {
   bool UseUnicode() const { return FUseUnicode; }
   const String& Charset() const { return FCharset; }
   int32_t ConnectionTimeout() const { return FConnectionTimeout; }
+  // The answer time-out (seconds) of a statement whose command has none of its own (0); 0, the
+  // default, leaves such a statement to the client's own default (a year). Property 1016.
+  int32_t CommandTimeout() const { return FCommandTimeout; }
+  // The read and write time-outs a statement runs with: its command's own, else the
+  // connection's.
+  int32_t AnswerTimeout(int32_t own) const { return own != 0 ? own : FCommandTimeout; }
   TMyProtocol Protocol() const { return FProtocol; }
   bool OptimizedBigInt() const { return FOptimizedBigInt; }
   bool NullForDayZero() const { return FNullForDayZero; }
@@ -132,6 +138,7 @@ class TMySQLConnection : public TLxConnection {
   bool FUseUnicode = false;
   String FCharset;
   int32_t FConnectionTimeout = 15;
+  int32_t FCommandTimeout = 0;
   TMyProtocol FProtocol = mpDefault;
   bool FOptimizedBigInt = false;
   bool FNullForDayZero = false;

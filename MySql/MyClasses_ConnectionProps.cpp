@@ -19,6 +19,9 @@ bool TMySQLConnection::SetProp(TLxPropCode prop, const Variant& value) {
     case pcConnectionTimeout:
       FConnectionTimeout = value.AsInteger();
       return true;
+    case pcCommandTimeout:
+      FCommandTimeout = value.AsInteger();
+      return true;
     case pcCompress:
       FCompress = value.AsBoolean();
       return true;
@@ -103,6 +106,9 @@ bool TMySQLConnection::GetProp(TLxPropCode prop, Variant& value) {
     case pcConnectionTimeout:
       value = FConnectionTimeout;
       return true;
+    case pcCommandTimeout:
+      value = FCommandTimeout;
+      return true;
     case pcCompress:
       value = FCompress;
       return true;
@@ -125,6 +131,7 @@ void TMySQLConnection::Assign(TLxConnection& source) {
   auto* other = dynamic_cast<TMySQLConnection*>(&source);
   if (!other) return;
   FConnectionTimeout = other->FConnectionTimeout;
+  FCommandTimeout = other->FCommandTimeout;
   FDatabase = other->FDatabase;
   FPort = other->FPort;
   FCompress = other->FCompress;

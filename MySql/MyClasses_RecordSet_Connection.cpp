@@ -13,7 +13,7 @@ void TMySQLRecordset::UseFetchConnection() {
   if (FMyCommand->GetCursorState() == csExecuted || FSavedConnection != nullptr) return;
   TMySQLConnection* main = Connection();
   RTL_ASSERT(main != nullptr, u"The record set's command has no connection");
-  main->API()->SetTimeouts(main->Handle(), FMyCommand->CommandTimeout());
+  main->API()->SetTimeouts(main->Handle(), main->AnswerTimeout(FMyCommand->CommandTimeout()));
   CheckResultFalse(main->API()->mysql_ping(main->Handle()));
 
   TMySQLConnection* fetch = nullptr;

@@ -169,7 +169,7 @@ void TMySQLRecordset::DescribeWithoutRows() {
   // Reported as the statements the command sends are.
   TDescribeReport report(OnDescribe);
   FMyCommand->ReportSent(UTF8ToString(sql));
-  api->SetTimeouts(handle, FMyCommand->CommandTimeout());
+  api->SetTimeouts(handle, con->AnswerTimeout(FMyCommand->CommandTimeout()));
   // A refusal of the server passes the connection's error report, which ends the describe.
   auto checkServer = [&](auto check) {
     try {

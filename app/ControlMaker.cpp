@@ -80,7 +80,7 @@ TDataValueCombo* TControlMaker::ValueCombo(const String& field,
 TDataMemo* TControlMaker::Memo(const String& field, const TRect& bounds) {
   // The text wraps at the right margin, shown at 58 columns; plain-text clipboard; no styler.
   auto* memo = Place(new TDataMemo(FForm), field, bounds);
-  FTextControls.push_back(memo);
+  FMemos.push_back(memo);
   memo->SetWordWrap(wwRightMargin);
   memo->SetRightMargin(58);
   memo->SetShowRightMargin(true);
@@ -92,6 +92,7 @@ TDataMemo* TControlMaker::Memo(const String& field, const TRect& bounds) {
 
 TDataDatePicker* TControlMaker::DatePicker(const String& field, const TRect& bounds) {
   auto* picker = Place(new TDataDatePicker(FForm), field, bounds);
+  FDatePickers.push_back(picker);
   picker->SetKind(TAdvDateTimeKind::dkDate);
   return picker;
 }
@@ -100,6 +101,7 @@ TDataLookupCombo* TControlMaker::Lookup(const String& field,
                                         const std::vector<TLookupColumn>& columns,
                                         const String& caption, const TRect& bounds) {
   auto* lookup = Place(new TDataLookupCombo(FForm), field, bounds);
+  FTextControls.push_back(lookup);
   for (const TLookupColumn& column : columns) {
     TDBColumnItem* item = lookup->Columns()->Add();
     item->SetListField(column.ListField);
@@ -131,12 +133,28 @@ void TControlMaker::BindTo(TDataSource* source) {
 
 TControlMaker::TShownTexts TControlMaker::ShownTexts() const {
   TShownTexts shown;
-  shown.reserve(FTextControls.size());
-  for (TControl* control : FTextControls) shown.emplace_back(control, control->Text());
+  shown.reserve(FTextControls.size() + FMemos.size() + FDatePickers.size());
+  for (TControl* control : FTextControls)
+    shown.push_back([control, text = control->Text()] {
+      if (control->Text() != text) control->SetText(text);
+    });
+  // A memo's text is its lines.
+  for (TDataMemo* memo : FMemos)
+    shown.push_back([memo, text = memo->Lines()->Text()] {
+      if (memo->Lines()->Text() != text) memo->Lines()->SetText(text);
+    });
+  // A picker's text is only its caption: its date is shown again as its value, past the field
+  // (the record is gone), which the picker's own setter would try to put into edit.
+  for (TDataDatePicker* picker : FDatePickers)
+    shown.push_back([picker, empty = picker->Text().empty(), date = picker->DateTime()] {
+      if (empty)
+        picker->SetText(String());
+      else
+        picker->TAdvDateTimePicker::SetDateTime(date);
+    });
   return shown;
 }
 
 void TControlMaker::ShowAgain(const TShownTexts& shown) {
-  for (const auto& [control, text] : shown)
-    if (control->Text() != text) control->SetText(text);
+  for (const auto& showAgain : shown) showAgain();
 }

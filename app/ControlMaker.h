@@ -70,10 +70,10 @@ class TControlMaker {
   // Binds every data-aware control made so far to the source.
   void BindTo(TDataSource* source);
 
-  // What the edits and memos show now; ShowAgain puts it back once their record is gone (a line
-  // lost for good closes the list beneath them), so that a person reading about it still sees
-  // what was typed.
-  using TShownTexts = std::vector<std::pair<TControl*, String>>;
+  // What the edits, memos, date pickers and lookups show now; ShowAgain puts it back once their
+  // record is gone (a line lost for good closes the list beneath them), so that a person reading
+  // about it still sees what was typed.
+  using TShownTexts = std::vector<std::function<void()>>;
   TShownTexts ShownTexts() const;
   static void ShowAgain(const TShownTexts& shown);
 
@@ -85,4 +85,6 @@ class TControlMaker {
   TForm* FForm;
   std::vector<std::function<void(TDataSource*)>> FBindings;
   std::vector<TControl*> FTextControls;
+  std::vector<TDataMemo*> FMemos;
+  std::vector<TDataDatePicker*> FDatePickers;
 };

@@ -293,8 +293,10 @@ void TMembersForm::ChangeFailed(const std::exception& error, const TPostMark* ma
     known = false;
   }
   if (!known) {
-    MessageDlg(MembersLostUnknownMessage, mtError, TMsgDlgButtons{mbOK});
+    // Set before the box: the form activates again as it closes, and its lists cannot be read.
     FClosingUnreadable = true;
+    MessageDlg(MembersLostUnknownMessage, mtError, TMsgDlgButtons{mbOK});
+    if (OnServerLost) OnServerLost();
     Close();
     return;
   }

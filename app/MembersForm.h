@@ -13,6 +13,8 @@
 // default one, a backslash, is no escape in a session whose sql_mode has NO_BACKSLASH_ESCAPES.
 #pragma once
 
+#include <functional>
+
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "app/FormControls.h"
@@ -63,6 +65,10 @@ class TMembersForm : public TSessionForm {
   void AdvGlowButton1Click(TObject* sender);
   void AdvGlowButton2Click(TObject* sender);
   void AdvGlowButton3Click(TObject* sender);
+
+  // Called when the form closes because the server cannot be had again: the list form that
+  // opened it cannot read its own list either, and closes with it without telling it again.
+  std::function<void()> OnServerLost;
 
  protected:
   TMembersForm(TComponent* owner, const TMembersFormPlan& plan);

@@ -17,7 +17,7 @@ constexpr int StoredUserType(TUserType type) { return static_cast<int>(type); }
 
 // How long the program waits for any answer of the server, in seconds: a line gone silent is a
 // lost line by then, and a confirm, a refresh or the keep-alive answers (the library's own
-// default waits a year).
+// default waits a year). The program's connection holds it for every statement run on it.
 constexpr int LineTimeoutSeconds = 30;
 
 struct TSession {
@@ -35,8 +35,7 @@ struct TSession {
 };
 
 // A form that works on the session. UseSession hands it the session and gives every query and
-// table the form owns the session's connection and the program's time-out for answers, so a form
-// makes its queries without either.
+// table the form owns the session's connection, so a form makes its queries without one.
 class TSessionForm : public TForm {
  public:
   void UseSession(TSession* session);

@@ -65,7 +65,16 @@ void TfrmArticleInOut::FormActivate(TObject*) {
   if (DBAdvEdit2->CanFocus()) DBAdvEdit2->SetFocus();
 }
 
+void TfrmArticleInOut::DoShow() {
+  FPending.reset();
+  FTyped.clear();
+  FTypedTexts.clear();
+  TForm::DoShow();
+}
+
 void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
+  // An earlier confirm whose outcome was not known is settled before anything is sent.
+  if (FPending && !SettlePending()) return;
   TDataSet* movement = FMovement;
   // A movement gone from beneath the dialog (its list closed with a lost connection) cannot be
   // confirmed: nothing of it is stored from here.
@@ -82,6 +91,13 @@ void TfrmArticleInOut::AdvGlowButton1Click(TObject*) {
     MessageDlg(u"Количината мора да е поголема од 0!!", mtWarning, TMsgDlgButtons{mbOK});
     return;
   }
+  // Kept while the movement is still here, as typed: a lost line may take it with its list.
+  FTyped.clear();
+  for (int i = 0; i < movement->Fields()->Count(); ++i) {
+    TField* field = movement->Fields()->Fields(i);
+    if (field->FieldKind() == fkData) FTyped.emplace_back(field->FieldName(), field->AsVariant());
+  }
+  FTypedTexts = FMake.ShownTexts();
   const int64_t article = movement->FieldByName(u"article_id")->AsLargeInt();
   const TPostMark mark;
   const bool exit = MovementType == u"OUT";
@@ -154,23 +170,63 @@ TCustomDAConnection* TfrmArticleInOut::Connection() const {
 void TfrmArticleInOut::Lost(const TPostMark& mark) {
   int64_t storedId = 0;
   const TReadBack answer = mark.ReadBack(Connection(), storedId);
-  if (answer == TReadBack::NotStored && FMovement->State() == dsInsert) {
-    // The typed movement is still here, and the server has none of it: confirming sends it once.
+  if (answer == TReadBack::Stored) {
+    ShowStored();
+    return;
+  }
+  if (answer == TReadBack::NotStored && TypeAgain()) {
+    // The typed movement is here, and the server has none of it: confirming sends it once.
     MessageDlg(LostNotStoredKeptMessage, mtError, TMsgDlgButtons{mbOK});
     return;
   }
-  const char16_t* message = answer == TReadBack::Stored      ? LostStoredMessage
-                            : answer == TReadBack::NotStored ? LostNotStoredMessage
-                                                             : LostUnknownMessage;
-  MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
+  // Not to be known now: the dialog keeps what was typed, and the next confirm asks first.
+  FPending = mark;
+  if (!FMovement->Active()) TControlMaker::ShowAgain(FTypedTexts);
+  MessageDlg(LostUnknownKeptMessage, mtError, TMsgDlgButtons{mbOK});
+}
+
+bool TfrmArticleInOut::SettlePending() {
+  int64_t storedId = 0;
+  const TReadBack answer = FPending->ReadBack(Connection(), storedId);
+  if (answer == TReadBack::Stored) {
+    FPending.reset();
+    ShowStored();
+    return false;
+  }
+  if (answer == TReadBack::NotStored && TypeAgain()) {
+    // Not stored: the confirm goes on and sends the movement once.
+    FPending.reset();
+    return true;
+  }
+  if (!FMovement->Active()) TControlMaker::ShowAgain(FTypedTexts);
+  MessageDlg(LostUnknownKeptMessage, mtError, TMsgDlgButtons{mbOK});
+  return false;
+}
+
+void TfrmArticleInOut::ShowStored() {
+  if (!FMovement->Active()) TControlMaker::ShowAgain(FTypedTexts);
+  MessageDlg(LostStoredMessage, mtError, TMsgDlgButtons{mbOK});
   if (FMovement->State() == dsInsert) FMovement->Cancel();
-  // Without the server the articles list cannot be read either: left open, it would try again
-  // at every activation and show the library's error each time.
-  if (answer == TReadBack::Unknown) FStock->StockListLost();
   Close();
 }
 
+bool TfrmArticleInOut::TypeAgain() {
+  if (FMovement->State() == dsInsert) return true;
+  try {
+    if (!FMovement->Active()) FMovement->Open();
+    FMovement->Append();
+    for (const auto& [name, value] : FTyped)
+      if (name != u"id") FMovement->FieldByName(name)->SetAsVariant(value);
+    return true;
+  } catch (const std::exception&) {
+    // The movements cannot be read now.
+    if (FMovement->State() == dsInsert) FMovement->Cancel();
+    return false;
+  }
+}
+
 void TfrmArticleInOut::AdvGlowButton2Click(TObject*) {
-  FMovement->Cancel();
+  // A movement the line took with its list has nothing left to cancel.
+  if (FMovement->State() == dsInsert) FMovement->Cancel();
   Close();
 }

@@ -158,6 +158,8 @@ double TfrmArticles::BeginStockWrite(int64_t articleId) {
 }
 
 void TfrmArticles::PostStock(int64_t articleId, double stock) {
+  // A line lost and had again took the list with it: it is read again to be written.
+  if (!Articles->Active()) Articles->Open();
   // The cursor may have moved since the movement began (an auto-refresh, a click): the article
   // is found by its id.
   if (Articles->FieldByName(u"id")->AsLargeInt() != articleId &&

@@ -214,11 +214,13 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   myConnection->Options()->SetUseUnicode(true);
   myConnection->Options()->SetCharset(u"utf8");
   myConnection->SetLoginPrompt(false);
+  // Every statement on the program's one connection (a list's query, a post's INSERT, its
+  // receipt, the read-back, the keep-alive) answers within this or counts as a lost line.
+  myConnection->SetCommandTimeout(LineTimeoutSeconds);
   Session.Connection = myConnection;
 
   Login = new TMyQuery(this);
   Login->SetConnection(myConnection);
-  Login->SetCommandTimeout(LineTimeoutSeconds);
   // The column's collation compares as if padded with blanks, which would let "secret " in for
   // "secret": the lengths must agree too. (A cast to bytes would compare a column of another
   // character set in its own bytes and lock out its non-ASCII passwords.)
@@ -230,7 +232,6 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
 
   Ping = new TMyQuery(this);
   Ping->SetConnection(myConnection);
-  Ping->SetCommandTimeout(LineTimeoutSeconds);
   Ping->SetSQLText(u"select * from users where id = 1");
 
   Timer1 = new TTimer(this);

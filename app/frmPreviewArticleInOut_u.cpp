@@ -5,6 +5,7 @@
 #include "app/PersistentFields.h"
 #include "app/StockSum.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/ui/Dialogs.h"
 
 TfrmPreviewArticleInOut* frmPreviewArticleInOut = nullptr;
@@ -110,18 +111,61 @@ void TfrmPreviewArticleInOut::AdvGlowButton2Click(TObject*) {
   // session leaves the list on another row, which was neither checked nor asked about.
   if (!ArticlesInOut->Active() || ArticlesInOut->FieldByName(u"id")->AsLargeInt() != asked) return;
   const double entered = ArticlesInOut->FieldByName(u"quantity")->AsFloat();
-  const double stock = FStock->BeginStockWrite(ArticleId);
+  TCustomDAConnection* connection = ArticlesInOut->Connection();
+  const TPostMark mark;
   try {
+    const double stock = FStock->BeginStockWrite(ArticleId);
+    mark.Take(connection);
     FStock->PostStock(ArticleId, StockSum(stock, -entered));
     ArticlesInOut->Delete();
+    mark.WriteReceipt(connection, u"article_in_out", IntToStr(asked));
     FStock->CommitStockWrite();
-  } catch (...) {
+  } catch (const EDatabaseError& e) {
     FStock->AbandonStockWrite(ArticleId);
+    if (IsLineFailure(e)) {
+      DeleteLost(mark);
+      return;
+    }
+    mark.Release(connection);
     // A delete that the rollback undid shows again.
     try {
       if (ArticlesInOut->State() == dsBrowse) ArticlesInOut->Refresh();
     } catch (...) {
     }
     throw;
+  } catch (...) {
+    FStock->AbandonStockWrite(ArticleId);
+    throw;
   }
+  mark.Release(connection);
+}
+
+void TfrmPreviewArticleInOut::DeleteLost(const TPostMark& mark) {
+  int64_t storedId = 0;
+  const TReadBack answer = mark.ReadBack(ArticlesInOut->Connection(), storedId);
+  bool listed = false;
+  if (answer != TReadBack::Unknown) {
+    try {
+      if (ArticlesInOut->Active())
+        ArticlesInOut->Refresh();
+      else
+        ArticlesInOut->Open();
+      listed = true;
+    } catch (const std::exception&) {
+      // The list cannot be read: the form closes below.
+    }
+  }
+  // Set before the box: the form activates again as it closes, and must not read then.
+  if (!listed) FClosingUnreadable = true;
+  const char16_t* message = answer == TReadBack::Stored      ? MovementDeletedLostMessage
+                            : answer == TReadBack::NotStored ? MovementNotDeletedLostMessage
+                                                             : MovementDeleteUnknownMessage;
+  MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
+  if (listed) {
+    FitRows();
+    return;
+  }
+  // Without the server the articles list cannot be read either, nor told again.
+  FStock->StockListLost();
+  Close();
 }

@@ -1,5 +1,8 @@
 // The movements of one article, the latest first, with who entered each. An entry can be deleted
 // again, which lowers the stock by its quantity (below 0 when exits followed it); an exit cannot.
+// The delete and the stock go in one transaction with a receipt (app/PostMark.h): a line lost on
+// the way is settled by the receipt alone, and the person is told in Macedonian whether the entry
+// is deleted, not deleted, or not to be known while the server cannot be reached.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +10,7 @@
 #include "MySql/MyAccess.h"
 #include "MySql/MyAccess_DataSet.h"
 #include "app/FormControls.h"
+#include "app/PostMark.h"
 #include "app/Session.h"
 #include "app/StockWriter.h"
 
@@ -38,6 +42,21 @@ class TfrmPreviewArticleInOut : public TSessionForm {
   bool FClosingUnreadable = false;
   // Fits the rows to their content with 4 pixels to spare.
   void FitRows();
+  // The steps after a delete that lost the connection: told by its receipt, and the list shows
+  // what the server holds, or closes when it cannot be read.
+  void DeleteLost(const TPostMark& mark);
 };
+
+// The messages after a delete of an entry that lost the connection, by what the server holds.
+inline const char16_t* const MovementDeletedLostMessage =
+    u"Се прекина врската со серверот додека се бришеше трансакцијата. По повторното поврзување "
+    u"е проверено: Трансакцијата е избришана.";
+inline const char16_t* const MovementNotDeletedLostMessage =
+    u"Се прекина врската со серверот додека се бришеше трансакцијата. По повторното поврзување "
+    u"е проверено: Трансакцијата не е избришана.";
+inline const char16_t* const MovementDeleteUnknownMessage =
+    u"Се прекина врската со серверот додека се бришеше трансакцијата, и не може повторно да се "
+    u"поврзе. Не е познато дали трансакцијата е избришана: проверете во листата кога врската ќе "
+    u"се врати.";
 
 extern TfrmPreviewArticleInOut* frmPreviewArticleInOut;

@@ -47,5 +47,6 @@ void TfrmTasks::N1Click(TObject*) {
     return;
   }
   frmTaskMembers->TaskId = id;
+  frmTaskMembers->OnServerLost = [this] { CloseUnreadable(); };
   frmTaskMembers->ShowModal();
 }

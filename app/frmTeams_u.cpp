@@ -59,6 +59,7 @@ void TfrmTeams::N1Click(TObject*) {
   }
   frmTeamMembers->TeamId = id;
   frmTeamMembers->Label4->SetCaption(u"ТИМ ЗА : " + Teams->FieldByName(u"title")->AsString());
+  frmTeamMembers->OnServerLost = [this] { CloseUnreadable(); };
   frmTeamMembers->ShowModal();
   FitRows();
 }

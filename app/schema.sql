@@ -139,8 +139,9 @@ CREATE TABLE cost (
 
 -- The program's own: one receipt per post, written in the post's transaction, so that a post
 -- whose answer a lost line took is settled by its token alone. The program makes it in a
--- database that has none yet.
-CREATE TABLE post_receipt (
+-- database that has none yet, where its login may; scripts/run makes it in its own server's
+-- database, made before there were receipts, at every start.
+CREATE TABLE IF NOT EXISTS post_receipt (
   token CHAR(32) NOT NULL PRIMARY KEY,
   table_name VARCHAR(128) NOT NULL,
   row_id BIGINT NOT NULL

@@ -11,7 +11,9 @@
 
 #include "app/frmAddEditUser_u.h"
 #include "app/frmArticles_u.h"
+#include "app/frmPreviewArticleInOut_u.h"
 #include "app/frmUsers_u.h"
+#include "platform/ui/Timer.h"
 #include "tests/app/LostLineTest.h"
 
 namespace {
@@ -118,20 +120,33 @@ TEST_F(LostConnection, ADonationWaitingOnAnotherSessionsLockWhenTheLineWentIsSto
 }
 
 // The server stops just before the confirm: the person reads that the line to the server is
-// lost and what is known of the donation, in Macedonian, with the typed amount still on the form
-// while reading it (before: "the server refused the record" with the library's English text,
-// over a form already emptied). With the server back, the donation typed again is stored once.
+// lost and what is known of the donation, in Macedonian, with every control of the form still
+// showing what was typed while reading it: the amount, the date, the person and the note
+// (before: "the server refused the record" with the library's English text, over a form already
+// emptied; then the date and the person blank while the note and the amount showed). With the
+// server back, the donation typed again is stored once.
 TEST_F(LostConnection, TheServerStoppedAtTheConfirmIsToldWithTheTypedAmountShownAndStoresOnceBack) {
   std::vector<std::string> shownBehindTheBox;
+  std::vector<std::string> typed;
   OpenList(Admin, PaymentsList(1));
   Press(frmPayment->AdvGlowButton1);
   Script().Then([] { ChoosePerson(frmAddEditPayment->AdvDBLookupComboBox1); });
   TypeInto(frmAddEditPayment->DBAdvEdit1, u"250");
-  Script().Then([this] { Relay.StopServer(); });
+  TypeInto(frmAddEditPayment->DBAdvMemo1, u"Белешка");
+  // What every control shows as typed, to be read again behind the box.
+  auto shown = [] {
+    return std::vector<std::string>{TextOf(frmAddEditPayment->DBAdvEdit1),
+                                    TextOf(frmAddEditPayment->AdvDBDateTimePicker1),
+                                    TextOf(frmAddEditPayment->AdvDBLookupComboBox1),
+                                    UTF8Encode(frmAddEditPayment->DBAdvMemo1->Lines()->Text())};
+  };
+  Script().Then([&, this] {
+    typed = shown();
+    Relay.StopServer();
+  });
   Press(frmAddEditPayment->AdvGlowButton1);
   Script().Then([&] {
-    if (dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm()))
-      shownBehindTheBox.push_back(TextOf(frmAddEditPayment->DBAdvEdit1));
+    if (dynamic_cast<TMessageForm*>(Screen->ActiveCustomForm())) shownBehindTheBox = shown();
   });
   AnswerAnyBox();
   Script().Then([this] { Relay.Accept(); });
@@ -148,7 +163,12 @@ TEST_F(LostConnection, TheServerStoppedAtTheConfirmIsToldWithTheTypedAmountShown
   EXPECT_NE(Dialogs[0].Message.find(u"Се прекина врската со серверот"), String::npos)
       << Messages();
   EXPECT_EQ(Dialogs.size(), 1u) << Messages();
-  EXPECT_EQ(shownBehindTheBox, std::vector<std::string>{"250"});
+  ASSERT_EQ(typed.size(), 4u);
+  EXPECT_EQ(typed[0], "250");
+  EXPECT_NE(typed[1], "");
+  EXPECT_EQ(typed[2], "Лице");
+  EXPECT_EQ(typed[3], "Белешка");
+  EXPECT_EQ(shownBehindTheBox, typed);
   EXPECT_EQ(StoredAmounts(), u"250");
 }
 
@@ -313,13 +333,76 @@ INSTANTIATE_TEST_SUITE_P(
                       TLineGoneForGood{"InsertLineCutForGood", false}),
     [](const ::testing::TestParamInfo<TLineGoneForGood>& info) { return info.param.Name; });
 
+// A donation is typed (the person chosen, 250) and the person's list open again when the server
+// stops: the keep-alive (90 seconds) and the persons' refresh (60 seconds) pass twice over the
+// open list and say nothing, as a record is being typed. Then a box comes from a timer while
+// the list is still open: the box is the form's, not the list's, so it returns once answered,
+// the list is closed, and the form still shows the typed donation. With the server back, the
+// confirm stores it once.
+TEST_F(LostConnection, ABoxOverTheOpenPersonListReturnsAndTheTypedDonationStoresOnce) {
+  TTimer boxTimer(nullptr);
+  boxTimer.SetEnabled(false);
+  boxTimer.SetInterval(1000);
+  bool returned = false;
+  boxTimer.SetOnTimer([&](TObject*) {
+    boxTimer.SetEnabled(false);
+    MessageDlg(LostCheckMessage, mtError, TMsgDlgButtons{mbOK});
+    returned = true;
+  });
+  std::vector<std::string> seen;
+  TDataLookupCombo* picker = nullptr;
+  OpenList(Admin, PaymentsList(1));
+  Press(frmPayment->AdvGlowButton1);
+  Script().Then([&] {
+    picker = frmAddEditPayment->AdvDBLookupComboBox1;
+    ChoosePerson(picker);
+  });
+  TypeInto(frmAddEditPayment->DBAdvEdit1, u"250");
+  Script().Then([&] { Click(picker->Button()); });
+  Script().Then([&] {
+    ASSERT_TRUE(picker->DroppedDown());
+    Relay.StopServer();
+  });
+  for (int tick = 0; tick < 4; ++tick) {
+    Script().AdvanceBy(46000);
+    AnswerAnyBox();
+  }
+  Script().Then([&] {
+    seen.push_back(picker->DroppedDown() ? "list open" : "list closed");
+    boxTimer.SetEnabled(true);
+  });
+  Script().AdvanceBy(1500);
+  AnswerAnyBox();
+  Script().Then([&] {
+    seen.push_back(returned ? "returned" : "not returned");
+    seen.push_back(picker->DroppedDown() ? "list open" : "list closed");
+    seen.push_back(Screen->ActiveCustomForm() == frmAddEditPayment ? "form" : "not form");
+    seen.push_back(TextOf(frmAddEditPayment->DBAdvEdit1) + " " + UTF8Encode(picker->Text()));
+    Relay.Accept();
+  });
+  Press(frmAddEditPayment->AdvGlowButton1);
+  AnswerAnyBox();
+  // The line the stop cut may be found gone at the confirm: told, and confirmed again.
+  ConfirmAgainIfOpen();
+  CloseProgram();
+  Application->Run();
+
+  EXPECT_EQ(seen, (std::vector<std::string>{"list open", "returned", "list closed", "form",
+                                            "250 Лице"}));
+  ASSERT_GE(Dialogs.size(), 1u) << Messages();
+  EXPECT_EQ(Dialogs[0].Message, LostCheckMessage);
+  EXPECT_EQ(Db.One(u"SELECT CONCAT(COUNT(*), ' ', MAX(amount), ' ', MAX(client_id)) FROM payment"),
+            u"1 250 1");
+}
+
 // The stock-movement dialog writes the movement and the stock in one transaction: a line lost
 // before the commit leaves nothing stored, one lost after the commit reached the server leaves
 // both; the person is told which in Macedonian. A movement the server never saw stays typed in
-// the dialog, and confirming again stores it once; otherwise the dialog closes (before, the error
-// was English, the dialog stayed and its next confirm said "Dataset not in edit or insert
-// mode."). The articles list shows the stock the server holds afterwards, or is closed when the
-// line stays down.
+// the dialog (put back when the line took the movements' list), and confirming again stores it
+// once; one whose outcome cannot be known while the line stays down stays typed too, and once the
+// server is back the next confirm asks first and stores it once (before: the dialog closed with
+// the typed movement, "enter it again", or "check the list"). The articles list the line closed
+// is read again as the movement's stock is written, and shows what the server holds.
 struct TMovementCut {
   const char* Name;
   const char* Marker;
@@ -396,7 +479,8 @@ TEST_P(LostConnectionInMovement, IsReadBackToldAndStoredAtMostOnce) {
   const TMovementCut& cut = GetParam();
   OpenList(Admin, ArticlesList());
   OpenMovement(&TfrmArticles::N2, [this, cut] { Relay.DropAt(cut.Marker, cut.When, cut.ForGood); });
-  MovementConfirmedTwice();
+  // The server is back before the second confirm.
+  MovementConfirmedTwice([this] { Relay.Accept(); });
 
   ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(cut.Message));
   EXPECT_EQ(Dialogs[0].Type, mtError);
@@ -409,20 +493,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cuts, LostConnectionInMovement,
     ::testing::Values(
         TMovementCut{"BeforeTheServerSawTheMovement", "INSERT", TDroppingRelay::BeforeStatement,
-                     false, LostNotStoredMessage,
-                     {"not dialog", "stock 10.00", "not dialog", "stock 10.00"}, u"", u"10"},
+                     false, LostNotStoredKeptMessage,
+                     {"dialog 3", "list closed", "not dialog", "stock 13.00"}, u"IN 3", u"13"},
         TMovementCut{"AfterTheMovementBeforeTheCommit", "INSERT", TDroppingRelay::AfterStatement,
-                     false, LostNotStoredMessage,
-                     {"not dialog", "stock 10.00", "not dialog", "stock 10.00"}, u"", u"10"},
+                     false, LostNotStoredKeptMessage,
+                     {"dialog 3", "list closed", "not dialog", "stock 13.00"}, u"IN 3", u"13"},
         TMovementCut{"AfterTheStockBeforeTheCommit", "UPDATE", TDroppingRelay::AfterStatement,
-                     false, LostNotStoredMessage,
-                     {"not dialog", "stock 10.00", "not dialog", "stock 10.00"}, u"", u"10"},
+                     false, LostNotStoredKeptMessage,
+                     {"dialog 3", "list closed", "not dialog", "stock 13.00"}, u"IN 3", u"13"},
         TMovementCut{"AfterTheCommit", "COMMIT", TDroppingRelay::AfterStatement, false,
                      LostStoredMessage, {"not dialog", "stock 13.00", "not dialog", "stock 13.00"},
                      u"IN 3", u"13"},
         TMovementCut{"ForGoodAfterTheMovement", "INSERT", TDroppingRelay::AfterStatement, true,
-                     LostUnknownMessage,
-                     {"not dialog", "list closed", "not dialog", "list closed"}, u"", u"10"}),
+                     LostUnknownKeptMessage,
+                     {"dialog 3", "list closed", "not dialog", "stock 13.00"}, u"IN 3", u"13"}),
     [](const ::testing::TestParamInfo<TMovementCut>& info) { return info.param.Name; });
 
 // Two entries of one article by one person begun within one second, the second's line cut
@@ -446,12 +530,78 @@ TEST_F(MovementsInOneSecond, AMovementLostInTheSecondOfAStoredOneIsNotTakenForIt
                [this] { Relay.DropAt("INSERT", TDroppingRelay::BeforeStatement); });
   MovementConfirmedTwice();
 
-  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostNotStoredMessage));
-  EXPECT_EQ(Where, (std::vector<std::string>{"not dialog", "stock 12.00", "not dialog",
-                                             "stock 12.00"}));
-  EXPECT_EQ(StoredMovements(), u"IN 2");
-  EXPECT_EQ(Db.One(u"SELECT quantity + 0 FROM article WHERE id = 1"), u"12");
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostNotStoredKeptMessage));
+  EXPECT_EQ(Where, (std::vector<std::string>{"dialog 3", "list closed", "not dialog",
+                                             "stock 15.00"}));
+  EXPECT_EQ(StoredMovements(), u"IN 2|IN 3");
+  EXPECT_EQ(Db.One(u"SELECT quantity + 0 FROM article WHERE id = 1"), u"15");
 }
+
+// An entry of 4 deleted from the movement list over a line cut on the way: the delete and the
+// stock go together or not at all, the person is told by the delete's receipt alone, in
+// Macedonian, whether the entry is deleted, and the list shows what the server holds; while the
+// server cannot be reached nothing is guessed, and the movement list and the articles list close
+// without a box of their own (before: the library's error by the default handler, nothing read
+// back).
+struct TDeleteCut {
+  const char* Name;
+  const char* Marker;
+  TDroppingRelay::TWhen When;
+  bool ForGood;
+  const char16_t* Message;
+  std::string Where;           // after the box
+  const char16_t* Movements;   // article 1's movements
+  const char16_t* Stock;
+};
+void PrintTo(const TDeleteCut& cut, std::ostream* out) { *out << cut.Name; }
+
+class MovementDeleteLost : public TMovementTest, public ::testing::WithParamInterface<TDeleteCut> {};
+
+TEST_P(MovementDeleteLost, IsToldByItsReceiptAndTheListShowsWhatIsStored) {
+  const TDeleteCut& cut = GetParam();
+  Db.Exec(u"INSERT INTO article_in_out (article_id, quantity, added_by, added_on, type) VALUES "
+          u"(1, 4, 1, '2024-03-01 10:00:00', 'IN')");
+  OpenList(Admin, ArticlesList());
+  OpenMovement(&TfrmArticles::N1);
+  Script().Then([this, cut] {
+    ASSERT_EQ(Screen->ActiveCustomForm(), frmPreviewArticleInOut);
+    Relay.DropAt(cut.Marker, cut.When, cut.ForGood);
+  });
+  PressAndAnswer(frmPreviewArticleInOut->AdvGlowButton2, mrYes);
+  AnswerAnyBox();
+  Script().Then([this] {
+    TCustomForm* active = Screen->ActiveCustomForm();
+    Where.push_back(active == frmPreviewArticleInOut
+                        ? "movements " + GridColumn(frmPreviewArticleInOut->DBAdvGrid1, 1)
+                    : active == frmArticles ? "articles"
+                    : active == frmMain     ? "main"
+                                            : "other");
+  });
+  CloseProgram();
+  Application->Run();
+
+  // The question, then one box of what became of the delete.
+  EXPECT_TRUE(Relay.Dropped());
+  ASSERT_EQ(Dialogs.size(), 2u) << Messages();
+  EXPECT_EQ(Dialogs[1].Message, cut.Message);
+  EXPECT_EQ(Dialogs[1].Type, mtError);
+  EXPECT_EQ(Where, std::vector<std::string>{cut.Where});
+  EXPECT_EQ(StoredMovements(), cut.Movements);
+  EXPECT_EQ(Db.One(u"SELECT quantity + 0 FROM article WHERE id = 1"), cut.Stock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, MovementDeleteLost,
+    ::testing::Values(
+        TDeleteCut{"BeforeTheServerSawTheDelete", "DELETE", TDroppingRelay::BeforeStatement,
+                   false, MovementNotDeletedLostMessage, "movements 4.00", u"IN 4", u"10"},
+        TDeleteCut{"AfterTheDeleteBeforeTheCommit", "DELETE", TDroppingRelay::AfterStatement,
+                   false, MovementNotDeletedLostMessage, "movements 4.00", u"IN 4", u"10"},
+        TDeleteCut{"AfterTheCommit", "COMMIT", TDroppingRelay::AfterStatement, false,
+                   MovementDeletedLostMessage, "movements ", u"", u"6"},
+        TDeleteCut{"ForGoodAfterTheDelete", "DELETE", TDroppingRelay::AfterStatement, true,
+                   MovementDeleteUnknownMessage, "main", u"IN 4", u"10"}),
+    [](const ::testing::TestParamInfo<TDeleteCut>& info) { return info.param.Name; });
 
 // A server rule that refuses the movement, or the stock it leads to: the person reads why in
 // Macedonian with the server's text after it, nothing of the movement is stored, and the list

@@ -115,4 +115,29 @@ TEST_F(LostLineMembers, AnAddAndARemoveTheServerNeverSawShowTheListsAsTheyWereAn
   EXPECT_EQ(BoxesNotInMacedonian(Dialogs), "");
 }
 
+// The server stops while the task's members are shown, and the person removes one: the change
+// is told once, in Macedonian, as a line lost with nothing known of what is stored, the form
+// closes with the tasks list beneath it, and nothing is changed on the server (before: the server
+// was said to have refused the change, with the library's "no table to update" as its detail;
+// then the form and the tasks list each told that their list could not be read, three boxes).
+TEST_F(LostLineMembers, AChangeWithTheServerStoppedIsToldAsALostLine) {
+  OpenList(Admin, TasksList());
+  ChooseFromPopup(frmTasks->DBAdvGrid1, frmTasks->PopupMenu1, frmTasks->N1);
+  Script().Then([this] {
+    frmMain->Timer1->SetEnabled(false);
+    Relay.StopServer();
+  });
+  ClickRecord(frmTaskMembers->DBAdvGrid2, 0);
+  Press(frmTaskMembers->AdvGlowButton2);
+  for (int box = 0; box < 4; ++box) AnswerAnyBox();
+  Note();
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_EQ(Dialogs.size(), 1u) << Messages();
+  EXPECT_EQ(Dialogs[0].Message, MembersLostUnknownMessage) << Messages();
+  EXPECT_EQ(BoxesNotInMacedonian(Dialogs), "");
+  EXPECT_EQ(Seen, (std::vector<std::string>{"not form  / stored 2"}));
+}
+
 }  // namespace

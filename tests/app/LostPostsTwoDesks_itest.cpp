@@ -1,13 +1,14 @@
 // What became of a donation whose answer the line lost, while other desks work on the same
 // server: one under the same login posting in the same seconds, another user changing the row
 // before the program asks, a server that dropped the old session on its own (as a restart does),
-// and a list whose refresh failed once. The program's
+// a line that goes silent without closing, and a list whose refresh failed once. The program's
 // line runs through a relay; the stored rows are read after every run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "app/Session.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/app/LostLineTest.h"
 
@@ -140,6 +141,28 @@ TEST_F(LostPosts, AnOldSessionTheServerDroppedIsNeverKilledByItsId) {
   for (const std::string& query : Relay.Queries())
     if (query.compare(0, 4, "KILL") == 0) kills += query + "\n";
   EXPECT_EQ(kills, "");
+  EXPECT_EQ(StoredAmounts(), u"250");
+}
+
+// The line goes silent at the confirm: the INSERT reaches the server, and nothing comes back
+// nor is the line closed. The program's connection waits no longer than its answer time-out
+// (30 seconds; 2 here) for the updater's INSERT as for any statement, ends the old session by
+// its mark, and tells that the donation is not stored, still typed; confirming again stores it
+// once (before, the post's INSERT took the library's default time-out of a year and held the
+// confirm for good).
+TEST_F(LostPosts, ALineThatGoesSilentAtTheConfirmIsALostLineWithinTheTimeOut) {
+  EXPECT_EQ(frmMain->myConnection->CommandTimeout(), LineTimeoutSeconds);
+  frmMain->myConnection->SetCommandTimeout(2);
+  OpenList(Admin, PaymentsList(1));
+  Script().Then([this] { Relay.DropAt("INSERT", TDroppingRelay::GoSilent); });
+  NewDonationConfirmed(u"250");
+  NoteWhere();
+  ConfirmAgainIfOpen();
+  CloseProgram();
+  Application->Run();
+
+  ASSERT_NO_FATAL_FAILURE(ExpectCutAndToldOnce(LostNotStoredKeptMessage));
+  EXPECT_EQ(Where, (std::vector<std::string>{"form", "open", "insert", "250"}));
   EXPECT_EQ(StoredAmounts(), u"250");
 }
 

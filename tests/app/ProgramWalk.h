@@ -730,6 +730,7 @@ class TProgramWalk : public TFormTest {
       FRelay.DropAt(marker, TDroppingRelay::AfterSending);
       FLost = TLost{FFamily, id, TCut::BehindLock};
     }
+    if (FLost && FEditingId != 0) FLost->Before = FRows[FFamily][id];
     FEditing.Values[Family().Stamp] = IntToStr(FUser->Id);
     FEditing.Since[Family().When] = Now();
     FRows[FFamily][id] = FEditing;
@@ -738,7 +739,8 @@ class TProgramWalk : public TFormTest {
   }
 
   // After the boxes a lost connection brought: whether the row is stored decides the model. A
-  // line cut after the server ran the statement leaves it stored; a session killed before it may
+  // line cut after the server ran the statement, before the post's commit, leaves it not stored,
+  // as the server rolls the transaction back; a session killed before it may
   // leave it stored or not (a reconnect may send it again). A statement the server never saw is
   // not stored, nor is one the server held behind another session's lock, once that lock goes
   // (the program ended its session before it read back). A line that stays down closes the
@@ -748,8 +750,11 @@ class TProgramWalk : public TFormTest {
     const TLost lost = *std::exchange(FLost, std::nullopt);
     const TWalkFamily& family = FFamilies[lost.Family];
     if (lost.Cut == TCut::BehindLock) ReleaseLock(family.Table);
-    const bool stored = Db.One(u"SELECT COUNT(*) FROM " + String(family.Table) + u" WHERE id = " +
-                               IntToStr(lost.Id)) == u"1";
+    // A changed row is there either way: cut after its statement, before the commit, the change
+    // is rolled back, and the oracle's next look compares every column with the row as before.
+    const bool stored = lost.Before ? lost.Cut != TCut::After
+                                    : Db.One(u"SELECT COUNT(*) FROM " + String(family.Table) +
+                                             u" WHERE id = " + IntToStr(lost.Id)) == u"1";
     if (lost.Cut != TCut::Killed) {
       const bool cut = FRelay.Dropped();
       Disarm();
@@ -759,11 +764,12 @@ class TProgramWalk : public TFormTest {
         return false;
       }
     }
-    if (stored && (lost.Cut == TCut::Before || lost.Cut == TCut::BehindLock)) {
+    if (stored && lost.Cut != TCut::Killed && lost.Cut != TCut::ForGood) {
       Fail("record " + std::to_string(lost.Id) + " is stored, though " +
-           (lost.Cut == TCut::Before ? "the server never saw its statement"
-                                     : "its statement was held behind a lock the program's "
-                                       "read-back should have ended"));
+           (lost.Cut == TCut::Before  ? "the server never saw its statement"
+            : lost.Cut == TCut::After ? "the line went before its transaction was committed"
+                                      : "its statement was held behind a lock the program's "
+                                        "read-back should have ended"));
       return false;
     }
     if (lost.Cut == TCut::ForGood) {
@@ -775,12 +781,14 @@ class TProgramWalk : public TFormTest {
       }
       return true;
     }
-    if (!stored) {
+    if (!stored && lost.Before) {
+      FRows[lost.Family][lost.Id] = *lost.Before;
+    } else if (!stored) {
       FRows[lost.Family].erase(lost.Id);
       FNextId[family.Table] = NextIdOf(family.Table);
     }
     if (active == family.Editor()) {
-      if (stored || lost.Cut == TCut::After) {
+      if (stored) {
         Fail("the lost connection's record " + std::to_string(lost.Id) +
              " is stored, yet the edit form stays open on it: a second ПОТВРДИ would store it "
              "again");
@@ -1498,8 +1506,11 @@ class TProgramWalk : public TFormTest {
           return false;
         }
       std::optional<bool> known;
-      if (FLost && FLost->Cut == TCut::After) known = true;
-      if (FLost && (FLost->Cut == TCut::Before || FLost->Cut == TCut::BehindLock)) known = false;
+      // The row's statement runs in the post's transaction with its receipt: a line cut after
+      // it, before the commit, leaves nothing stored.
+      if (FLost && (FLost->Cut == TCut::Before || FLost->Cut == TCut::After ||
+                    FLost->Cut == TCut::BehindLock))
+        known = false;
       if (FLostMovement) known = FLostMovement->Stored;
       if (FLost && FLost->Cut == TCut::ForGood) {
         if (message != LostUnknownMessage) {
@@ -2200,6 +2211,8 @@ class TProgramWalk : public TFormTest {
     size_t Family;
     int Id;
     TCut Cut;
+    // A changed row as it was stored before the change; none for a new row.
+    std::optional<TWalkRow> Before = std::nullopt;
   };
   std::optional<TLost> FLost;
   // The other session holding a lock on a table while a confirm is sent behind it.

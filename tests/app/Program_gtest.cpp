@@ -320,6 +320,17 @@ bool ServerRunning(const std::string& folder) {
   return in >> pid && pid > 0 && kill(pid, 0) == 0;
 }
 
+// A statement run as the computer's account on the server scripts/run keeps in the folder, by
+// its socket; what the client printed (without column names), or its errors.
+std::string OwnServerSql(const std::string& folder, const std::string& statement) {
+  TChild client({"/bin/sh", "-c",
+                 "mariadb --no-defaults -N -S \"$1/mysqld.sock\" -u\"$(id -un)\" -e \"$2\"", "sh",
+                 folder, statement},
+                {}, {});
+  const int status = client.Wait();
+  return status == 0 ? client.Output() : client.Output() + client.Errors();
+}
+
 TEST_F(ProgramGui, ScriptsRunMakesItsServerAndAdministratorOnceAndStopsTheServerAfterwards) {
   char pattern[] = "/tmp/assoc-run-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -358,6 +369,26 @@ TEST_F(ProgramGui, ScriptsRunMakesItsServerAndAdministratorOnceAndStopsTheServer
     EXPECT_EQ(second.Wait(), 0) << second.Output() << second.Errors();
     EXPECT_EQ(second.Output(), "") << "nothing new is printed on a later run";
     EXPECT_FALSE(ServerRunning(folder));
+  }
+  // A database made before the posts had receipts: the program's login may not make their
+  // table, so the next start makes it (without it every confirm would be refused).
+  const std::string receipts =
+      "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'zavel_vorndemo'"
+      " AND table_name = 'post_receipt'";
+  {
+    TChild older(script, env, ownServer);
+    ASSERT_NE(WaitForWindow(LoginTitle), 0u) << older.Output() << older.Errors();
+    EXPECT_EQ(OwnServerSql(folder, receipts), "1\n");
+    EXPECT_EQ(OwnServerSql(folder, "DROP TABLE zavel_vorndemo.post_receipt"), "");
+    Press(XK_Escape);
+    EXPECT_EQ(older.Wait(), 0) << older.Output() << older.Errors();
+  }
+  {
+    TChild upgraded(script, env, ownServer);
+    ASSERT_NE(WaitForWindow(LoginTitle), 0u) << upgraded.Output() << upgraded.Errors();
+    EXPECT_EQ(OwnServerSql(folder, receipts), "1\n");
+    Press(XK_Escape);
+    EXPECT_EQ(upgraded.Wait(), 0) << upgraded.Output() << upgraded.Errors();
   }
   {
     TChild headless(script, env, {"DISPLAY", "ASSOC_DB_HOST", "ASSOC_DB_PORT"});
