@@ -335,6 +335,12 @@ class TBaseGrid : public TObjStringGrid {
   // The same along the rows kept outside the shown ones (a hidden record's); returns how many
   // ranges they keep, which count as live: they show again with their rows.
   virtual int SplitTornRangesOutsideShownRows() { return 0; }
+  // Whether moving real column `from` to `to` takes apart a range over real columns first..last:
+  // one of its columns moves (their order changes) or another lands between them. A covered
+  // cell names its base by offset only, so after the move a base could take another range's
+  // cells for its own: such ranges are split before the columns move.
+  static bool ColumnMoveTearsRange(int first, int last, int from, int to);
+  void SplitRangesTornByColumnMove(int from, int to);
   bool CellPropsCreated() const { return FCellPropsCreated; }
   void SetCellPropsCreated(bool value) { FCellPropsCreated = value; }
 

@@ -97,6 +97,26 @@ void TBaseGrid::SplitRange(int baseCol, int baseRow, int spanX, int spanY) {
   --FMergeCount;
 }
 
+bool TBaseGrid::ColumnMoveTearsRange(int first, int last, int from, int to) {
+  if (from == to) return false;
+  if (from >= first && from <= last) return true;
+  // The columns after `from` close up before it goes in at `to`.
+  if (from < first) --first, --last;
+  return to > first && to <= last;
+}
+
+void TBaseGrid::SplitRangesTornByColumnMove(int from, int to) {
+  if (FMergeCount <= 0 || from == to) return;
+  const int cols = GetAllColCount(), rows = RowCount();
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      TCellProperties* props = PeekProperties(col, row);
+      if (props && props->IsBaseCell() && props->CellSpanX() > 0 && props->CellSpanY() >= 0 &&
+          row + props->CellSpanY() < rows && ColumnMoveTearsRange(col, col + props->CellSpanX(), from, to))
+        SplitRange(col, row, props->CellSpanX(), props->CellSpanY());
+    }
+}
+
 void TBaseGrid::SplitTornRanges() {
   if (FMergeCount <= 0) return;
   const int cols = GetAllColCount(), rows = RowCount();

@@ -2089,6 +2089,8 @@ class TZozIvozedOrer : public TBaseGrid {
   // A hidden record's merged ranges along its row, checked after a column change
   // (rows/Hidden.cpp).
   int SplitTornRangesOutsideShownRows() override;
+  // A hidden record's ranges that a move of real column `from` to `to` takes apart, split.
+  void SplitHiddenRangesTornByColumnMove(int from, int to);
   // The multi-record ranges the hiding of the listed display rows (rising) would part, split.
   void SplitRangesTornByHiding(const std::vector<TDisplRow>& rows);
   // Cell controls (check boxes and the like) stay with a hidden row: shown ones are hidden with

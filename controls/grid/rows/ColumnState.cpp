@@ -187,6 +187,8 @@ void TZozIvozedOrer::ColumnMoved(int fromIndex, int toIndex) {
   // hidden column stays with its neighbours and shows its own cells when shown again.
   const int from = GetRealCol(fromIndex);
   const int to = GetRealCol(toIndex);
+  SplitHiddenRangesTornByColumnMove(from, to);
+  SplitRangesTornByColumnMove(from, to);
   if (from != to && from < FColumnOrder->Count() && to < FColumnOrder->Count()) {
     const int entry = FColumnOrder->Items(from);
     FColumnOrder->Delete(from);

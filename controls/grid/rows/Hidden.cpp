@@ -231,6 +231,27 @@ void TZozIvozedOrer::SplitRangesTornByHiding(const std::vector<TDisplRow>& rows)
 
 // A record keeps its ranges while hidden and shows them again with its row, so a column change
 // must not leave them torn, and they stay counted.
+void TZozIvozedOrer::SplitHiddenRangesTornByColumnMove(int from, int to) {
+  for (int i = 0; i < FHiddenRows.Count(); ++i) {
+    TStrings* cells = FHiddenRows.Items(i)->Items();
+    const auto at = [&](int col) { return dynamic_cast<TCellProperties*>(cells->Objects(col)); };
+    for (int col = 0; col < cells->Count(); ++col) {
+      TCellProperties* base = at(col);
+      if (!base || !base->IsBaseCell() || base->CellSpanX() <= 0 || base->CellSpanY() < 0) continue;
+      const int right = col + base->CellSpanX();
+      if (!ColumnMoveTearsRange(col, right, from, to)) continue;
+      // A hidden record holds its own row of the range only: the rows below it are split by
+      // theirs (a range two records high is split when one of them is hidden).
+      for (int c = col; c <= std::min(right, cells->Count() - 1); ++c)
+        if (TCellProperties* props = at(c); props && (c == col || (!props->IsBaseCell() && props->CellSpanX() == c - col))) {
+          props->SetIsBaseCell(true);
+          props->SetCellSpanX(-1);
+          props->SetCellSpanY(-1);
+        }
+    }
+  }
+}
+
 int TZozIvozedOrer::SplitTornRangesOutsideShownRows() {
   int ranges = 0;
   for (int i = 0; i < FHiddenRows.Count(); ++i) {

@@ -32,6 +32,26 @@ int RowOf(GridInputCase& t, const char16_t* name) {
   return -1;
 }
 
+// A record taken out of the view while it stays in the grid: hidden by the program or by a filter.
+struct THideCase {
+  const char* name;
+  GridStep hide;
+};
+
+GridStep HideRow(int row) {
+  return [row](GridInputCase& t) { t.Grid->HideRows(row, row); };
+}
+
+// A filter on column 1 that leaves out the record named by its column 1 text.
+GridStep FilterOut(const char16_t* name) {
+  return [name](GridInputCase& t) {
+    TFilterData* c = t.Grid->Filter()->Add();
+    c->SetColumn(1);
+    c->SetCondition(u"!" + String(name));
+    t.Grid->SetFilterActive(true);
+  };
+}
+
 // A record moved past hidden records and contracted nodes lands among the shown ones where it
 // was put, and the hidden records stay after the shown records they followed: the same order a
 // removal of the record and its insertion at the target would give.
@@ -229,21 +249,11 @@ TEST(GridRecordPlaces, RemoveRowsFastMovesTheHeightsWithTheirRecords) {
 // A node expanded shows its own children only: a record the program or a filter hid inside its
 // block stays hidden.
 TEST(GridRecordPlaces, ExpandingANodeLeavesOtherwiseHiddenRecordsHidden) {
-  struct TCase {
-    const char* name;
-    GridStep hide;
+  const THideCase cases[] = {
+      {"hidden by the program", HideRow(5)},
+      {"hidden by a filter", FilterOut(u"c1r5")},
   };
-  const std::vector<TCase> cases = {
-      {"hidden by the program", [](GridInputCase& t) { t.Grid->HideRows(5, 5); }},
-      {"hidden by a filter",
-       [](GridInputCase& t) {
-         TFilterData* c = t.Grid->Filter()->Add();
-         c->SetColumn(1);
-         c->SetCondition(u"!c1r5");
-         t.Grid->SetFilterActive(true);
-       }},
-  };
-  for (const TCase& c : cases) {
+  for (const THideCase& c : cases) {
     SCOPED_TRACE(c.name);
     GridInputCase t;
     t.Grid->AddNode(3, 4);  // rows 3 .. 6
@@ -377,22 +387,12 @@ TEST(GridRecordPlaces, AnOpenEditEndsBeforeColumnsChange) {
 // Hiding a record inside a merged range two records high splits the range, as a sort or a move
 // that parts its rows does: the rows around it read and enter their own cells.
 TEST(GridRecordPlaces, HidingARecordInsideAMergedRangeSplitsIt) {
-  struct TCase {
-    const char* name;
-    GridStep hide;
+  const THideCase cases[] = {
+      {"its second record hidden", HideRow(4)},
+      {"its base record hidden", HideRow(3)},
+      {"its second record filtered out", FilterOut(u"c1r4")},
   };
-  const std::vector<TCase> cases = {
-      {"its second record hidden", [](GridInputCase& t) { t.Grid->HideRows(4, 4); }},
-      {"its base record hidden", [](GridInputCase& t) { t.Grid->HideRows(3, 3); }},
-      {"its second record filtered out",
-       [](GridInputCase& t) {
-         TFilterData* c = t.Grid->Filter()->Add();
-         c->SetColumn(1);
-         c->SetCondition(u"!c1r4");
-         t.Grid->SetFilterActive(true);
-       }},
-  };
-  for (const TCase& c : cases) {
+  for (const THideCase& c : cases) {
     SCOPED_TRACE(c.name);
     GridInputCase t;
     t.Grid->MergeCells(2, 3, 2, 2);  // columns 2..3, rows 3..4

@@ -177,6 +177,26 @@ TEST(GridWalkFindings, ColumnChangesThatTakeAMergedRangeApartSplitIt) {
   }
 }
 
+// Two-grid walk seed 11502: two ranges on one record, columns 2..4 and 8..10, and column 2 moved
+// to 8. The moved base kept its span and took the second range's covered cells, whose offsets
+// from their base read the same from the new one: a range over columns 2, 9 and 10 was left
+// merged where both ranges were taken apart.
+TEST(GridWalkFindings, AColumnMovedIntoAnotherMergedRangeSplitsBoth) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "on a hidden record" : "on a shown record");
+    GridInputCase t;
+    t.Grid->SetColCount(11);
+    t.Grid->MergeCells(2, 2, 3, 1);
+    t.Grid->MergeCells(8, 2, 3, 1);
+    if (hidden) t.Grid->HideRows(2, 2);
+    static_cast<TStringGrid*>(t.Grid)->MoveColumn(2, 8);
+    if (hidden) t.Grid->UnHideRowsAll();
+    for (int c = 0; c < t.Grid->ColCount(); ++c) EXPECT_FALSE(t.Grid->IsMergedCell(c, 2)) << "column " << c;
+    EXPECT_EQ(t.Grid->MergeCount(), 0);
+    advgridtest::CheckGridInvariants(t.Grid);
+  }
+}
+
 // One-grid walk seed 12: a sort or an unsort with a range merged on a
 // hidden record. The sort splits the ranges it takes apart and counts the rest again, but
 // counts the shown rows only, so the hidden record's range is lost from the count ("merge

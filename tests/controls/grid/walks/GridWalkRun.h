@@ -2291,8 +2291,12 @@ class TGridWalk {
     const String subColumn = ColNameAtReal(G->GetRealCol(sub));
     // Inside each group, a run of equal shown texts under a sub-header, the group's hidden
     // records in the sub-group of their own sub-key.
+    std::set<String> shownStored;
+    for (const TGroupRun& group : groups)
+      for (const String& name : group.Members)
+        if (!FBeforeGroup.HiddenRows.count(name)) shownStored.insert(ModelText(name, subColumn));
     bool ownSubKey = false;
-    for (TGroupRun& group : groups) ownSubKey = SubGroupsOf(group, subColumn) || ownSubKey;
+    for (TGroupRun& group : groups) ownSubKey = SubGroupsOf(group, subColumn, shownStored) || ownSubKey;
     Log("sub-group by column " + std::to_string(sub) + " (" + UTF8Encode(subColumn) + ")");
     TState grouped = Read();
     G->SubGroup(sub);
@@ -3255,10 +3259,15 @@ class TGridWalk {
   // record joins a group, but never stands before the run's first shown record (the sub-header
   // goes in above that one). The group's records are left in that order. Gives whether a hidden
   // record's sub-key has no shown record in its group: it then makes a sub-group of its own.
-  bool SubGroupsOf(TGroupRun& group, const String& subColumn) const {
+  // A hidden record shows nowhere: its sub-key reads as a shown record with the same stored text
+  // shows it (`shownStored`, the stored texts of the column's shown records), else as stored.
+  bool SubGroupsOf(TGroupRun& group, const String& subColumn, const std::set<String>& shownStored) const {
     std::vector<TPlacedRecord> records;
-    for (const String& name : group.Members)
-      records.push_back({name, Shown(ModelText(name, subColumn)), FBeforeGroup.HiddenRows.count(name) > 0});
+    for (const String& name : group.Members) {
+      const String stored = ModelText(name, subColumn);
+      const bool hidden = FBeforeGroup.HiddenRows.count(name) > 0;
+      records.push_back({name, hidden && !shownStored.count(stored) ? stored : Shown(stored), hidden});
+    }
     bool own = false;
     group.Members.clear();
     group.Inner.clear();

@@ -92,8 +92,8 @@ class GridWalk : public TAdvGridTest {
 };
 
 // Seeds outside the default ranges that first found a fault, walked in every run as well.
-const std::vector<unsigned> kFoundSeeds = {44, 46, 99, 123, 138, 148, 154, 159, 184, 744, 970, 2044};
-const std::vector<unsigned> kFoundPeerSeeds = {138, 154, 492, 676, 693};
+const std::vector<unsigned> kFoundSeeds = {44, 46, 99, 123, 138, 148, 154, 159, 184, 744, 970, 2044, 21025};
+const std::vector<unsigned> kFoundPeerSeeds = {138, 154, 492, 676, 693, 1968};
 
 // GRID_WALK_SEEDS=first-last widens the one-grid walk.
 TEST_F(GridWalk, OneGrid) {
