@@ -1318,16 +1318,17 @@ class TUndoModelRun {
     }
     // An edit: the correction, the person's part, each program's edit in OnChange, in order.
     String at = before;
-    std::optional<TTextPos> caret = FAction.Caret ? std::optional(caretBefore) : std::nullopt;
-    bool person = false;
-    // Without AutoExpand a caret left past its line's end (by a block delete) stands at the end,
-    // where the key's text goes in: back where the keys before it ended, it goes on with them.
+    // Without AutoExpand a caret left past its line's end (by a block delete or a program's edit)
+    // stands at the end, where the key's text goes in: back where the keys before it ended, it
+    // goes on with them, and its Undo puts the caret there.
     TTextPos keyAt = caretBefore;
     if (!FCtx.AutoExpand) {
       const std::vector<String> lines = Split(FTextBefore);
       if (keyAt.Y >= 0 && keyAt.Y < static_cast<int>(lines.size()))
         keyAt.X = std::min(keyAt.X, static_cast<int>(lines[static_cast<size_t>(keyAt.Y)].size()));
     }
+    std::optional<TTextPos> caret = FAction.Caret ? std::optional(keyAt) : std::nullopt;
+    bool person = false;
     bool joins = FAction.Run != kNoRun && !FAction.JoinsNone && FRun == FAction.Run && keyAt == FRunEnd;
     if (FAction.Corrected && FAction.KeyText) {
       if (*FAction.KeyText != before) Recorded({before, *FAction.KeyText, caret, FAction.KeyCaret}, joins);
@@ -1409,9 +1410,8 @@ class TUndoModelRun {
     if (caret) CheckCaret(*caret, memo->CaretState().Caret, memo->AutoExpand, what);
     CheckModel("after " + what + " at step " + std::to_string(FStep));
   }
-  // The caret a replay left against where the step began or ended: past a line's end, anywhere
-  // from the line's end to that column (the blanks may be gone); without AutoExpand never past
-  // the line's end.
+  // The caret a replay left against where the step began or ended, virtual space included;
+  // without AutoExpand never past the line's end.
   void CheckCaret(TTextPos expected, TMemoPos caret, bool autoExpand, const std::string& what) {
     if (FFailed) return;
     const std::vector<String> lines = Paragraphs();
@@ -1420,9 +1420,7 @@ class TUndoModelRun {
                            ? static_cast<int>(lines[static_cast<size_t>(expected.Y)].size())
                            : 0;
     if (!autoExpand) expected.X = std::min(expected.X, length);
-    const bool fits = actual == expected ||
-                      (expected.X > length && actual.Y == expected.Y && actual.X >= length && actual.X <= expected.X);
-    if (!fits)
+    if (actual != expected)
       Fail(what + " at step " + std::to_string(FStep) + " left the caret at " + std::to_string(actual.X) + "," +
            std::to_string(actual.Y) + " of the text, not at " + std::to_string(expected.X) + "," +
            std::to_string(expected.Y) + " where its step " + (what.find("Undo") != std::string::npos ? "began" : "ended") +
