@@ -1761,13 +1761,22 @@ class TUndoModelRun {
   // a line's leading blanks unindents to the line above: no expectation there.
   std::optional<TExpected> CharDeleted(bool backspace) const { return CharDeleted(backspace, FCtx); }
   std::optional<TExpected> CharDeleted(bool backspace, const TEditContext& ctx) const {
-    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
+    if (FDoc.Count() == 0) return std::nullopt;
     std::vector<String> lines = TypedLines();
-    const int y = std::clamp(ctx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
+    // Under word wrap the caret's row is read as its place in the paragraph (the layout is the
+    // memo's, the text the walk's own); past a row's end, or a smart Backspace, is left out.
+    TMemoPos caret = ctx.State.Caret;
+    if (FDoc.WrapActive()) {
+      const int row = std::clamp(caret.Y, 0, FDoc.Count() - 1);
+      if (caret.X > FDoc.LineLength(row) || (backspace && ctx.SmartTabs)) return std::nullopt;
+      const TTextPos at = FDoc.ToTextPos({caret.X, row});
+      caret = {at.X, at.Y};
+    }
+    const int y = std::clamp(caret.Y, 0, static_cast<int>(lines.size()) - 1);
     String& line = lines[static_cast<size_t>(y)];
     const int length = static_cast<int>(line.size());
     // (Without AutoExpand the caret is at the line's end.)
-    const int x = ctx.AutoExpand ? ctx.State.Caret.X : std::min(ctx.State.Caret.X, length);
+    const int x = ctx.AutoExpand ? caret.X : std::min(caret.X, length);
     const String text = FTyped;
     if (backspace) {
       if (x > length) return TExpected{text, OffsetOf(lines, y, length)};
