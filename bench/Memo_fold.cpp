@@ -1,8 +1,11 @@
 // The memo view with code folding on, 200,000 lines of blocks that fold: typed keys in the middle
 // of the text, each delivered as a person types it (a character message) and followed by the
 // paint it asks for; then the first caret line change after the typing, where the regions are
-// found again. `Memo_bench fold` runs this case alone.
+// found again. `Memo_bench fold` runs this case alone; with MEMO_FOLD_BIG set, the text's second
+// half is one region of 100,000 lines, collapsed below the typing (a fold's hidden lines must
+// cost the keys above it nothing).
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,11 +60,22 @@ void memopeers::RunFoldKeys(int keys) {
   memo->SetBounds(0, 0, 800, 600);
   memo->SetSyntaxStyles(styler);
   memo->CodeFolding()->SetEnabled(true);
-  memo->Lines()->SetTextFromString(FoldText(200000));
+  const bool big = std::getenv("MEMO_FOLD_BIG") != nullptr;
+  String text = FoldText(big ? 100010 : 200000);
+  if (big) {
+    text += u"\r\nprocedure Q;\r\nbegin";
+    for (int i = 0; i < 99986; ++i) text += u"\r\n  y := y + 1;";
+    text += u"\r\nend;";
+  }
+  memo->Lines()->SetTextFromString(text);
   form->Show();
   memo->SetFocus();
   Pump();
   std::printf("fold regions found: %d\n", memo->RegionCount());
+  if (big) {
+    memo->SetExpanded(100010, false);
+    std::printf("big region collapsed: %d\n", memo->Expanded(100010) ? 0 : 1);
+  }
   memo->GotoLineCol(4, 100003);
   Pump();
   std::vector<double> times;

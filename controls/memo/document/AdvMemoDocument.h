@@ -310,6 +310,8 @@ class TUndo : public TObject {
 
   TTextPos Before() const { return {BeforeX, BeforeY}; }
   TTextPos After() const { return {AfterX, AfterY}; }
+  // Where an Undo leaves the caret: where the edit began, in virtual space too.
+  virtual TTextPos UndoCaret() const { return {BeforeX + BeforeVirtual, BeforeY}; }
   void SetBefore(TTextPos p) { BeforeX = p.X; BeforeY = p.Y; }
   void SetAfter(TTextPos p) { AfterX = p.X; AfterY = p.Y; }
 };
@@ -343,6 +345,10 @@ class TDeleteCharUndo : public TUndo {
   // A Delete pressed past the line's end with AutoExpand on: away from where any deletes ended,
   // so the record joins none of them.
   bool StartsStep = false;
+  // The empty columns past the line's end the Delete was pressed in: it took the line break
+  // from the end, and its Undo puts the caret back where the person had it.
+  int PressedPast = 0;
+  TTextPos UndoCaret() const override { return {BeforeX + PressedPast, BeforeY}; }
   bool Merge(TUndo* next) override;
   void Undo(TEditContext& ctx) override;
   void Redo(TEditContext& ctx) override;

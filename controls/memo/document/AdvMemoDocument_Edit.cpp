@@ -302,6 +302,7 @@ TCaretState TMemoDocument::DeleteChar(const TEditContext& ctx, int x, int y) {
   auto* record = new TDeleteCharUndo;
   record->IsBackspace = isBackspace;
   record->StartsStep = !isBackspace && pastEnd && ctx.AutoExpand;
+  if (!isBackspace && pastEnd) record->PressedPast = ctx.State.Caret.X - length;
   record->UndoText = removed;
   record->SetBefore(before);
   record->SetAfter(ToTextPos(state.Caret));

@@ -519,9 +519,8 @@ TCaretState TAdvUndoList::Replay(const TEditContext& ctx, bool undo) {
       result.Collapse();
     } else {
       result = replay.State;
-      // An edit made in virtual space puts the caret back there: its blanks went with it.
-      result.Caret = FMemo->ToDisplayPos(undo ? TTextPos{record->BeforeX + record->BeforeVirtual, record->BeforeY}
-                                              : record->After());
+      // An edit made in virtual space puts the caret back there.
+      result.Caret = FMemo->ToDisplayPos(undo ? record->UndoCaret() : record->After());
       if (!undo || !result.HasSelection()) result.Collapse();
       viewCaret = FMemo->ToTextPos(result.Caret);
     }

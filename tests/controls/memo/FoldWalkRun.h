@@ -5,6 +5,9 @@
 // lines typed, pasted and cut by all of these. The choices come from a callback, so that the unit
 // tests drive it from seeded generators and the fuzz target from its input.
 //
+// Without word wrap the walk decides the text a step must leave from the lines and the caret as
+// the step found them: typing and pastes at the caret, Backspace and Delete, block pastes and
+// block deletes (drawn over the shown lines); what Enter leaves (its indent) it does not decide.
 // After every step: the caret is on a shown line, every marker whose line's mark ("@n" typed at
 // the start of the line it was set on) still stands whole in the text is on the line that holds
 // it, a line a block edit changed is shown (the region it reached into opened first), and the
@@ -19,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,12 +90,19 @@ class TFoldWalk {
  private:
   void Step() {
     FBefore.clear();
+    FExpected.reset();
     switch (Pick(0, 14)) {
       case 0: case 1: ToggleRegion(); break;
       case 2: case 3: PlaceCaret(); break;
       case 4: case 5: Key(VK_RETURN, "Enter"); break;
-      case 6: case 7: Key(VK_BACK, "Backspace"); break;
-      case 8: Key(VK_DELETE, "Delete"); break;
+      case 6: case 7:
+        FExpected = CharDeleted(true);
+        Key(VK_BACK, "Backspace");
+        break;
+      case 8:
+        FExpected = CharDeleted(false);
+        Key(VK_DELETE, "Delete");
+        break;
       case 9: Type(); break;
       case 10: Paste(); break;
       case 11: SetMarker(); break;
@@ -140,6 +151,7 @@ class TFoldWalk {
     static const char16_t* words[] = {u"x", u" ", u"begin", u"end", u"ж", u"/*", u"*/"};
     const String word = words[Pick(0, FStyled ? 6 : 4)];
     Log("type \"" + UTF8Encode(word) + "\" at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")");
+    FExpected = Inserted(word);
     for (char16_t ch : word) FInput.Char(ch);
   }
 
@@ -149,6 +161,7 @@ class TFoldWalk {
     const String text = texts[Pick(0, FStyled ? 5 : 3)];
     Clipboard()->SetAsText(text);
     Log("paste \"" + Shown(text) + "\" at (" + std::to_string(M->CurX()) + ", " + std::to_string(M->CurY()) + ")");
+    FExpected = Inserted(text);
     FInput.Key('V', true);
   }
 
@@ -190,10 +203,12 @@ class TFoldWalk {
       const String text = blocks[Pick(0, FStyled ? 3 : 2)];
       Clipboard()->SetAsText(text);
       Log("block paste \"" + Shown(text) + "\"" + at);
+      FExpected = BlockPasted(text);
       FInput.Key('V', true);
     } else {
       const int down = Pick(1, 3), right = Pick(1, 2);
       Log("block " + std::to_string(down) + " down, " + std::to_string(right) + " right" + at + ", deleted");
+      FExpected = BlockDeleted(down, right);
       InjectKey(VK_SHIFT, true);
       for (int i = 0; i < down; ++i) FInput.Key(VK_DOWN, false);
       for (int i = 0; i < right; ++i) FInput.Key(VK_RIGHT, false);
@@ -211,11 +226,121 @@ class TFoldWalk {
     M->SetWordWrap(on ? wwRightMargin : wwNone);
   }
 
+  // --- the walk's own answers -------------------------------------------------------------------
+  // Each from the lines and the caret as the step found them, without word wrap only (a wrapped
+  // paragraph's rows are the view's matter). Edits over a collapsed region open it first, so the
+  // text they make is the same as with the region open.
+
+  std::vector<String> LinesNow() const {
+    std::vector<String> lines;
+    for (int i = 0; i < M->Lines()->Count(); ++i) lines.push_back(M->Lines()->Strings(i));
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+  }
+  static std::vector<String> SplitLines(const String& text) {
+    std::vector<String> pieces(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 2, u"\r\n") == 0) {
+        pieces.emplace_back();
+        ++i;
+      } else {
+        pieces.back() += text[i];
+      }
+    }
+    return pieces;
+  }
+  // Text put in at the caret: in virtual space the blanks up to it go in first.
+  std::optional<std::vector<String>> Inserted(const String& text) const {
+    if (M->WordWrap() != wwNone) return std::nullopt;
+    std::vector<String> lines = LinesNow();
+    const int y = M->CurY(), x = M->CurX();
+    if (y < 0 || y >= static_cast<int>(lines.size())) return std::nullopt;
+    String line = lines[static_cast<size_t>(y)];
+    if (static_cast<int>(line.size()) < x) line.resize(static_cast<size_t>(x), u' ');
+    const String head = line.substr(0, static_cast<size_t>(x)), tail = line.substr(static_cast<size_t>(x));
+    std::vector<String> pieces = SplitLines(text);
+    pieces.front() = head + pieces.front();
+    pieces.back() += tail;
+    lines.erase(lines.begin() + y);
+    lines.insert(lines.begin() + y, pieces.begin(), pieces.end());
+    return lines;
+  }
+  // Backspace takes the character before the caret, or at a line's start joins the line to the
+  // one above; past a line's end it only moves the caret. Delete takes the character at the caret,
+  // or at or past the line's end joins the next line at the end (no blanks).
+  std::optional<std::vector<String>> CharDeleted(bool backspace) const {
+    if (M->WordWrap() != wwNone) return std::nullopt;
+    std::vector<String> lines = LinesNow();
+    const int y = M->CurY(), x = M->CurX();
+    if (y < 0 || y >= static_cast<int>(lines.size())) return std::nullopt;
+    String& line = lines[static_cast<size_t>(y)];
+    const int length = static_cast<int>(line.size());
+    if (backspace) {
+      if (x > length) return lines;
+      if (x > 0) {
+        line.erase(static_cast<size_t>(x - 1), 1);
+      } else if (y > 0) {
+        lines[static_cast<size_t>(y - 1)] += line;
+        lines.erase(lines.begin() + y);
+      }
+      return lines;
+    }
+    if (x < length) {
+      line.erase(static_cast<size_t>(x), 1);
+    } else if (y + 1 < static_cast<int>(lines.size())) {
+      line += lines[static_cast<size_t>(y + 1)];
+      lines.erase(lines.begin() + y + 1);
+    }
+    return lines;
+  }
+  // A block's pieces go in at the caret's column on the lines from the caret's down, one each
+  // (a short line takes the blanks up to the column first; a piece below the last line adds one).
+  std::optional<std::vector<String>> BlockPasted(const String& text) const {
+    if (M->WordWrap() != wwNone) return std::nullopt;
+    std::vector<String> lines = LinesNow();
+    const int y = M->CurY(), x = M->CurX();
+    std::vector<String> pieces = SplitLines(text);
+    if (pieces.size() > 1 && pieces.back().empty()) pieces.pop_back();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const size_t row = static_cast<size_t>(y) + i;
+      if (row >= lines.size()) lines.emplace_back();
+      String& line = lines[row];
+      if (static_cast<int>(line.size()) < x) line.resize(static_cast<size_t>(x), u' ');
+      line.insert(static_cast<size_t>(x), pieces[i]);
+    }
+    return lines;
+  }
+  // A block drawn from the caret `down` shown lines down (the lines a collapsed region hides
+  // between lie inside it) and `right` columns right, deleted: those columns go from every line
+  // it spans.
+  std::optional<std::vector<String>> BlockDeleted(int down, int right) const {
+    if (M->WordWrap() != wwNone) return std::nullopt;
+    std::vector<String> lines = LinesNow();
+    const int y = M->CurY(), x = M->CurX();
+    int bottom = y;
+    for (int i = 0; i < down; ++i) {
+      int next = bottom + 1;
+      while (next < static_cast<int>(lines.size()) && !Shown(next)) ++next;
+      if (next < static_cast<int>(lines.size())) bottom = next;
+    }
+    for (int row = y; row <= bottom; ++row) {
+      String& line = lines[static_cast<size_t>(row)];
+      if (static_cast<int>(line.size()) > x)
+        line.erase(static_cast<size_t>(x), static_cast<size_t>(std::min(right, static_cast<int>(line.size()) - x)));
+    }
+    return lines;
+  }
+
   // --- the checks -------------------------------------------------------------------------------
 
   void Check() {
     if (FFailed) return;
     for (const std::string& fault : DocumentFaults(*M->Document())) return Fail("the document: " + fault);
+    if (FExpected && M->WordWrap() == wwNone && LinesNow() != *FExpected) {
+      String expected;
+      for (const String& line : *FExpected) expected += (expected.empty() ? u"" : u"\r\n") + line;
+      return Fail("the step gave \"" + Shown(M->Lines()->Text()) + "\", not \"" + Shown(expected) + "\"");
+    }
     // Lines a block changed are shown. (Under word wrap a piece re-wraps its paragraph, and rows
     // further down change with it; the check reads unwrapped lines only.)
     if (!FBefore.empty() && M->WordWrap() == wwNone) {
@@ -375,6 +500,7 @@ class TFoldWalk {
   bool FFailed = false;
   std::vector<std::string> FLog;
   std::vector<String> FBefore;  // the lines before a block step
+  std::optional<std::vector<String>> FExpected;  // the lines the step must leave
   bool FStyled = false;
   std::function<std::vector<std::string>()> FGutterNumbers;
   int FChecks = 0;

@@ -383,6 +383,14 @@ class MemoFold : public TMemoViewTest {
     }
     return out;
   }
+  // The text loaded with its regions checked, the memo focused and the region on line 1
+  // collapsed: where the edits around a fold start (callers wrap it in ASSERT_NO_FATAL_FAILURE).
+  void CollapseLineOne(const std::string& text, const char* marks) {
+    SetText(text);
+    ASSERT_EQ(Marks(), marks);
+    FocusMemo();
+    Memo->SetExpanded(1, false);
+  }
   TAdvCustomMemoStyler* Pascal;
 };
 
@@ -469,10 +477,7 @@ TEST_F(MemoFold, CollapsingHidesRowsAndSurvivesReanalysis) {
 // puts the caret at the header's end without padding it; a click further right pads as anywhere.
 TEST_F(MemoFold, TheCaretGoesOverACollapsedRegionAndItsFoldMarkTakesNoPadding) {
   Define(u"begin", u"begin", u"end", rtClosed);
-  SetText("a\r\nbegin\r\n  b\r\n  c\r\nend\r\nd\r\ne");
-  ASSERT_EQ(Marks(), ". S R R R1 . .");
-  FocusMemo();
-  Memo->SetExpanded(1, false);
+  ASSERT_NO_FATAL_FAILURE(CollapseLineOne("a\r\nbegin\r\n  b\r\n  c\r\nend\r\nd\r\ne", ". S R R R1 . ."));
   Memo->GotoLineCol(0, 5);
   Memo->SetCurX(-1);
   EXPECT_EQ(Memo->CurY(), 1) << "the header, not the hidden line above";
@@ -610,11 +615,7 @@ TEST_F(MemoFold, EnterOnACollapsedHeaderAndBackspaceBelowARegionOpenItFirst) {
       if (Memo->IsRegionStart(start) && !Memo->Expanded(start) && Memo->RegionEnd(start) >= line) return true;
     return false;
   };
-  SetText("a\r\nbegin\r\n  b\r\nend\r\n;");
-  ASSERT_EQ(Marks(), ". S R R1 .");
-  FocusMemo();
-
-  Memo->SetExpanded(1, false);
+  ASSERT_NO_FATAL_FAILURE(CollapseLineOne("a\r\nbegin\r\n  b\r\nend\r\n;", ". S R R1 ."));
   Memo->GotoLineCol(5, 1);
   PressKey(VK_RETURN);
   TypeText("x");
@@ -648,8 +649,9 @@ TEST_F(MemoFold, EnterOnACollapsedHeaderAndBackspaceBelowARegionOpenItFirst) {
 }
 
 // A block edit over a collapsed region opens it first: no piece goes into a hidden line or out
-// of one while the person sees the fold closed.
-TEST_F(MemoFold, ABlockEditOverACollapsedRegionOpensItFirst) {
+// of one while the person sees the fold closed. Its Undo and Redo, with the region collapsed
+// again, open it too.
+TEST_F(MemoFold, ABlockEditOverACollapsedRegionAndItsUndoAndRedoOpenIt) {
   Define(u"begin", u"begin", u"end", rtClosed);
   struct Case {
     const char* name;
@@ -680,48 +682,29 @@ TEST_F(MemoFold, ABlockEditOverACollapsedRegionOpensItFirst) {
        },
        "ab\r\nX  begin\r\nYcd\r\n  end\r\nef"},
   };
+  const std::string before = "ab\r\n  begin\r\ncd\r\n  end\r\nef";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Memo->SetSelectionMode(smText);
-    SetText("ab\r\n  begin\r\ncd\r\n  end\r\nef");
-    ASSERT_EQ(Marks(), ". S R R1 .");
-    FocusMemo();
-    Memo->SetExpanded(1, false);
+    ASSERT_NO_FATAL_FAILURE(CollapseLineOne(before, ". S R R1 ."));
     Memo->GotoLineCol(0, 0);
     Memo->SetSelectionMode(smBlock);
     c.edit(*this);
     EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), c.after);
     EXPECT_TRUE(Memo->IsRegionStart(1));
     EXPECT_TRUE(Memo->Expanded(1)) << "the region the block went through is open";
-  }
-  Memo->SetSelectionMode(smText);
-}
-
-// Undo and Redo of a block paste into a region collapsed again open the region whose hidden
-// lines they change.
-TEST_F(MemoFold, UndoAndRedoOfABlockPasteOpenTheRegionCollapsedAgain) {
-  Define(u"begin", u"begin", u"end", rtClosed);
-  SetText("ab\r\n  begin\r\ncd\r\n  end\r\nef");
-  ASSERT_EQ(Marks(), ". S R R1 .");
-  FocusMemo();
-  Memo->SetExpanded(1, false);
-  Memo->GotoLineCol(0, 0);
-  Memo->SetSelectionMode(smBlock);
-  Clipboard()->SetAsText(u"1\r\n2\r\n3\r\n");
-  PressKey('V', true);
-  const std::string pasted = "1ab\r\n2  begin\r\n3cd\r\n  end\r\nef";
-  ASSERT_EQ(UTF8Encode(Memo->Lines()->Text()), pasted);
-  Memo->SetSelectionMode(smText);
-  for (bool undo : {true, false}) {
-    SCOPED_TRACE(undo ? "Undo" : "Redo");
-    Memo->SetExpanded(1, false);
-    ASSERT_FALSE(Memo->Expanded(1));
-    if (undo)
-      Memo->Undo();
-    else
-      Memo->Redo();
-    EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), undo ? "ab\r\n  begin\r\ncd\r\n  end\r\nef" : pasted);
-    EXPECT_TRUE(Memo->Expanded(1)) << "the region whose hidden line changed is open";
+    Memo->SetSelectionMode(smText);
+    for (bool undo : {true, false}) {
+      SCOPED_TRACE(undo ? "Undo" : "Redo");
+      Memo->SetExpanded(1, false);
+      ASSERT_FALSE(Memo->Expanded(1));
+      if (undo)
+        Memo->Undo();
+      else
+        Memo->Redo();
+      EXPECT_EQ(UTF8Encode(Memo->Lines()->Text()), undo ? before : c.after);
+      EXPECT_TRUE(Memo->Expanded(1)) << "the region whose hidden line changed is open";
+    }
   }
 }
 
@@ -771,10 +754,7 @@ TEST_F(MemoFold, EnterInAMemoThatMayNotBeEditedLeavesItsFoldClosed) {
   locked->SetBoundsRect(Memo->BoundsRect());
   Memo = locked;
   Define(u"begin", u"begin", u"end", rtClosed);
-  SetText("a\r\nbegin\r\n  b\r\nend\r\n;");
-  ASSERT_EQ(Marks(), ". S R R1 .");
-  FocusMemo();
-  Memo->SetExpanded(1, false);
+  ASSERT_NO_FATAL_FAILURE(CollapseLineOne("a\r\nbegin\r\n  b\r\nend\r\n;", ". S R R1 ."));
   Memo->GotoLineCol(5, 1);
   locked->Editable = false;
   PressKey(VK_RETURN);

@@ -154,20 +154,35 @@ TEST_F(MemoVirtualSpace, ClicksPastLinesEndsNeverBecomeText) {
   }
 }
 
-// Undo of what was typed in virtual space takes the blanks with it and puts the caret back
-// where it was typed; Redo puts both back.
-TEST_F(MemoVirtualSpace, UndoOfTypingInVirtualSpaceTakesItsBlanksAndKeepsTheCaretThere) {
-  SetText("ab\r\ncd");
-  ClickCell(5, 0);
-  TypeText("xy");
-  ASSERT_EQ(Text(), "ab   xy\r\ncd");
-  Memo->Undo();
-  EXPECT_EQ(Text(), "ab\r\ncd");
-  EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{5, 0}));
-  EXPECT_FALSE(Memo->CanUndo());
-  Memo->Redo();
-  EXPECT_EQ(Text(), "ab   xy\r\ncd");
-  EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{7, 0}));
+// Undo of an edit made in virtual space puts the caret back where the key was pressed: typing
+// takes its blanks with it, a Delete (which joins the next line at the end, without blanks)
+// gives the line break back; Redo puts the edit back with the caret where it ended.
+TEST_F(MemoVirtualSpace, UndoOfAnEditInVirtualSpacePutsTheCaretBackWhereTheKeyWasPressed) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Edit;
+    const char* After;
+    TMemoPos RedoCaret;
+  };
+  const TCase cases[] = {
+      {"typing", [&] { TypeText("xy"); }, "ab   xy\r\ncd", {7, 0}},
+      {"Delete", [&] { PressKey(VK_DELETE); }, "abcd", {2, 0}},
+      {"Deletes", [&] { Keys(VK_DELETE, 2); }, "abd", {2, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText("ab\r\ncd");
+    ClickCell(5, 0);
+    c.Edit();
+    ASSERT_EQ(Text(), c.After);
+    Memo->Undo();
+    EXPECT_EQ(Text(), "ab\r\ncd");
+    EXPECT_EQ(Memo->CaretState().Caret, (TMemoPos{5, 0}));
+    EXPECT_FALSE(Memo->CanUndo());
+    Memo->Redo();
+    EXPECT_EQ(Text(), c.After);
+    EXPECT_EQ(Memo->CaretState().Caret, c.RedoCaret);
+  }
 }
 
 // Every path that puts text in at the caret takes the same rule: in virtual space (AutoExpand,

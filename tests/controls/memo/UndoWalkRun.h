@@ -1318,16 +1318,17 @@ class TUndoModelRun {
     }
     // An edit: the correction, the person's part, each program's edit in OnChange, in order.
     String at = before;
-    std::optional<TTextPos> caret = FAction.Caret ? std::optional(caretBefore) : std::nullopt;
-    bool person = false;
-    // Without AutoExpand a caret left past its line's end (by a block delete) stands at the end,
-    // where the key's text goes in: back where the keys before it ended, it goes on with them.
+    // Without AutoExpand a caret left past its line's end (by a block delete or a program's edit)
+    // stands at the end, where the key's text goes in: back where the keys before it ended, it
+    // goes on with them, and its Undo puts the caret there.
     TTextPos keyAt = caretBefore;
     if (!FCtx.AutoExpand) {
       const std::vector<String> lines = Split(FTextBefore);
       if (keyAt.Y >= 0 && keyAt.Y < static_cast<int>(lines.size()))
         keyAt.X = std::min(keyAt.X, static_cast<int>(lines[static_cast<size_t>(keyAt.Y)].size()));
     }
+    std::optional<TTextPos> caret = FAction.Caret ? std::optional(keyAt) : std::nullopt;
+    bool person = false;
     bool joins = FAction.Run != kNoRun && !FAction.JoinsNone && FRun == FAction.Run && keyAt == FRunEnd;
     if (FAction.Corrected && FAction.KeyText) {
       if (*FAction.KeyText != before) Recorded({before, *FAction.KeyText, caret, FAction.KeyCaret}, joins);
@@ -1409,9 +1410,8 @@ class TUndoModelRun {
     if (caret) CheckCaret(*caret, memo->CaretState().Caret, memo->AutoExpand, what);
     CheckModel("after " + what + " at step " + std::to_string(FStep));
   }
-  // The caret a replay left against where the step began or ended: past a line's end, anywhere
-  // from the line's end to that column (the blanks may be gone); without AutoExpand never past
-  // the line's end.
+  // The caret a replay left against where the step began or ended, virtual space included;
+  // without AutoExpand never past the line's end.
   void CheckCaret(TTextPos expected, TMemoPos caret, bool autoExpand, const std::string& what) {
     if (FFailed) return;
     const std::vector<String> lines = Paragraphs();
@@ -1420,9 +1420,7 @@ class TUndoModelRun {
                            ? static_cast<int>(lines[static_cast<size_t>(expected.Y)].size())
                            : 0;
     if (!autoExpand) expected.X = std::min(expected.X, length);
-    const bool fits = actual == expected ||
-                      (expected.X > length && actual.Y == expected.Y && actual.X >= length && actual.X <= expected.X);
-    if (!fits)
+    if (actual != expected)
       Fail(what + " at step " + std::to_string(FStep) + " left the caret at " + std::to_string(actual.X) + "," +
            std::to_string(actual.Y) + " of the text, not at " + std::to_string(expected.X) + "," +
            std::to_string(expected.Y) + " where its step " + (what.find("Undo") != std::string::npos ? "began" : "ended") +
@@ -1763,13 +1761,22 @@ class TUndoModelRun {
   // a line's leading blanks unindents to the line above: no expectation there.
   std::optional<TExpected> CharDeleted(bool backspace) const { return CharDeleted(backspace, FCtx); }
   std::optional<TExpected> CharDeleted(bool backspace, const TEditContext& ctx) const {
-    if (FDoc.WrapActive() || FDoc.Count() == 0) return std::nullopt;
+    if (FDoc.Count() == 0) return std::nullopt;
     std::vector<String> lines = TypedLines();
-    const int y = std::clamp(ctx.State.Caret.Y, 0, static_cast<int>(lines.size()) - 1);
+    // Under word wrap the caret's row is read as its place in the paragraph (the layout is the
+    // memo's, the text the walk's own); past a row's end, or a smart Backspace, is left out.
+    TMemoPos caret = ctx.State.Caret;
+    if (FDoc.WrapActive()) {
+      const int row = std::clamp(caret.Y, 0, FDoc.Count() - 1);
+      if (caret.X > FDoc.LineLength(row) || (backspace && ctx.SmartTabs)) return std::nullopt;
+      const TTextPos at = FDoc.ToTextPos({caret.X, row});
+      caret = {at.X, at.Y};
+    }
+    const int y = std::clamp(caret.Y, 0, static_cast<int>(lines.size()) - 1);
     String& line = lines[static_cast<size_t>(y)];
     const int length = static_cast<int>(line.size());
     // (Without AutoExpand the caret is at the line's end.)
-    const int x = ctx.AutoExpand ? ctx.State.Caret.X : std::min(ctx.State.Caret.X, length);
+    const int x = ctx.AutoExpand ? caret.X : std::min(caret.X, length);
     const String text = FTyped;
     if (backspace) {
       if (x > length) return TExpected{text, OffsetOf(lines, y, length)};
