@@ -14,6 +14,7 @@
 #include "app/frmPreviewArticleInOut_u.h"
 #include "app/frmUsers_u.h"
 #include "platform/ui/Timer.h"
+#include "platform/win/WinApi.h"
 #include "tests/app/LostLineTest.h"
 
 namespace {
@@ -376,6 +377,8 @@ TEST_F(LostConnection, ABoxOverTheOpenPersonListReturnsAndTheTypedDonationStores
   Script().Then([&] {
     seen.push_back(returned ? "returned" : "not returned");
     seen.push_back(picker->DroppedDown() ? "list open" : "list closed");
+    // The lists beneath stay disabled by the modal form, as before the box; the form is not.
+    seen.push_back(IsWindowEnabled(frmAddEditPayment->Handle()) ? "form enabled" : "form disabled");
     seen.push_back(Screen->ActiveCustomForm() == frmAddEditPayment ? "form" : "not form");
     seen.push_back(TextOf(frmAddEditPayment->DBAdvEdit1) + " " + UTF8Encode(picker->Text()));
     Relay.Accept();
@@ -387,8 +390,8 @@ TEST_F(LostConnection, ABoxOverTheOpenPersonListReturnsAndTheTypedDonationStores
   CloseProgram();
   Application->Run();
 
-  EXPECT_EQ(seen, (std::vector<std::string>{"list open", "returned", "list closed", "form",
-                                            "250 Лице"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"list open", "returned", "list closed",
+                                            "form enabled", "form", "250 Лице"}));
   ASSERT_GE(Dialogs.size(), 1u) << Messages();
   EXPECT_EQ(Dialogs[0].Message, LostCheckMessage);
   EXPECT_EQ(Db.One(u"SELECT CONCAT(COUNT(*), ' ', MAX(amount), ' ', MAX(client_id)) FROM payment"),
