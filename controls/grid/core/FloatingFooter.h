@@ -73,6 +73,19 @@ class TFloatingFooter : public TPersistent {
   // The grid's colour changed: the strip repaints.
   void Changed();
 
+  // What the footer had before it stepped aside for rows moving under it.
+  struct TAside {
+    bool Shown;
+    bool OwnsFooterRow;
+    int FixedFooters;
+  };
+  // Hides the footer as SetVisible hides it, while the grid moves rows.
+  TAside StepAside();
+  // Back as it was: shown or not, with the grid's fixed footer rows and knowing which of them is
+  // its own, whatever the move did to the footer rows meanwhile (a hide and show alone would
+  // take the program's footer rows for the footer's own, or drop them).
+  void StepBack(const TAside& aside);
+
   TCalcFooterEvent OnCalcFooter;
 
  private:

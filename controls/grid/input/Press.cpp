@@ -168,6 +168,10 @@ void TZozIvozedOrer::WMLButtonDown(TMessage& message) {
           TPoint{UseRightToLeftAlignment() ? base.Right - 3 : base.Left + 2, base.Top + 2});
   }
   PressCellAtEdge(message, ACol, ARow);
+  // With the range's base cell out of view (scrolled off, or the program hearing the point as
+  // pressed) the base grid took the covered cell itself: under range selection nothing stops
+  // it there, and the focus goes on to the base as every key's does.
+  if (!declaredFixed && IsMergedCell(real, ARow)) MoveToBaseCell();
   // A press at a header's border starts sizing, not a click.
   const bool sizingPress = ARow < FixedRows() && Options().Contains(goColSizing) &&
                            (X - r.Left < 4 || r.Right - X < 4);

@@ -87,6 +87,19 @@ void TFloatingFooter::SwitchFooterRow(bool fixedLastRow) {
   FGrid->SetHideLastRow(fixedLastRow);
 }
 
+TFloatingFooter::TAside TFloatingFooter::StepAside() {
+  const TAside aside{FVisible, FOwnsFooterRow, FGrid ? FGrid->FixedFooters() : 0};
+  SetVisible(false);
+  return aside;
+}
+
+void TFloatingFooter::StepBack(const TAside& aside) {
+  SetVisible(aside.Shown);
+  if (!FGrid) return;
+  FGrid->SetFixedFooters(aside.FixedFooters);
+  FOwnsFooterRow = aside.OwnsFooterRow;
+}
+
 void TFloatingFooter::SetFooterStyle(TFooterStyle value) {
   FFooterStyle = value;
   if (!FGrid) return;

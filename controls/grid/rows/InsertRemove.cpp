@@ -194,14 +194,13 @@ void TZozIvozedOrer::RemoveRowsInternal(int ARow, int ACount, bool adjustControl
   DropShownRowControls(ARow, ACount);
   const int lastWidth = ColWidths(ColCount() - 1);
   // Footer rows and the floating footer step aside while the rows move; restored on any exit.
-  TRestore<int> footers(FFixedFooters, 0);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
-  const bool footerShown = FFloatingFooter->Visible();
-  FFloatingFooter->SetVisible(false);
+  const TFloatingFooter::TAside footerAside = FFloatingFooter->StepAside();
+  const bool footerShown = footerAside.Shown;
   const int oldRow = Row(), oldTop = TopRow();
   const bool rowSelect = Options().Contains(goRowSelect);
   {
-    TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
+    TOnExit showFooter([&] { FFloatingFooter->StepBack(footerAside); });
     TGridUpdateScope lock(this);
     // A handler that throws while the rows move leaves the row selection as it found it.
     TOnExit keepRowSelect([&] {
@@ -283,13 +282,12 @@ void TZozIvozedOrer::RemoveRowsKeepHidden(int ARow, int ACount) {
   FreeCellProperties({0, ARow, AllColCount() - 1, ARow + ACount - 1});
   const int lastWidth = ColWidths(ColCount() - 1);
   TRestore<char16_t> pending(FEditState.PendingEditChar, 0);
-  const bool footerShown = FFloatingFooter->Visible();
   const int oldRow = Row(), oldTop = TopRow();
   {
     // The floating footer steps aside while the rows move; back also when a handler throws.
-    TOnExit showFooter([&] { FFloatingFooter->SetVisible(footerShown); });
+    const TFloatingFooter::TAside footerAside = FFloatingFooter->StepAside();
+    TOnExit showFooter([&] { FFloatingFooter->StepBack(footerAside); });
     TGridUpdateScope lock(this);
-    FFloatingFooter->SetVisible(false);
     FRecords.RemoveShown(TDisplRow(ARow), ACount, true);
     FMaxRowCount = std::max(FMaxRowCount - ACount, RowCount());
     const int lastAboveFooters = RowCount() - FFixedFooters - 1;

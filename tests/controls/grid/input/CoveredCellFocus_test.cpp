@@ -46,6 +46,21 @@ TEST(GridCoveredCellFocus, TheFocusEndsOnTheRangesBase) {
          t.Grid->FocusCell(1, 8);
        },
        [](GridInputCase& t) { t.ClickCell(4, 5); }, {2, 4}},
+      {"a click on a covered cell, the base column scrolled out of view",
+       [](GridInputCase& t) {
+         t.Grid->SetColCount(14);
+         t.Grid->MergeCells(2, 4, 4, 1);
+         t.Grid->FocusCell(8, 8);
+         t.Grid->SetLeftCol(4);
+       },
+       [](GridInputCase& t) { t.ClickCell(5, 4); }, {2, 4}},
+      {"a click on a covered cell, the program hearing the press",
+       [](GridInputCase& t) {
+         t.Grid->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {};
+         t.Grid->MergeCells(2, 4, 3, 2);
+         t.Grid->FocusCell(1, 8);
+       },
+       [](GridInputCase& t) { t.ClickCell(4, 5); }, {2, 4}},
       {"Shift+End over rows beside a range on the last two rows",
        [](GridInputCase& t) {
          t.Grid->Navigation()->SetHomeEndKey(THomeEndAction::heFirstLastRow);

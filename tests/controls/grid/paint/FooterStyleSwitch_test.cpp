@@ -1,5 +1,6 @@
 // A floating footer's style switched while it shows manages only the footer's own row: the
-// program's fixed footer rows stay through every switch, and Ctrl+End keeps landing on the last
+// program's fixed footer rows stay through every switch, also after a record is removed between
+// two switches (the footer steps aside while rows go), and Ctrl+End keeps landing on the last
 // record above them.
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct TSwitchCase {
   int ProgramFooters;  // fixed footers the program sets once the strip shows
   std::vector<TFooterStyle> Switches;
   std::vector<int> FixedFooters;  // after each switch
+  // After the first switch the first record goes: 1 by RemoveRows, 2 by RemoveRowsKeepHidden,
+  // 3 by the Delete row key.
+  int Remove = 0;
 };
 
 TEST(GridFooterStyleSwitch, TheProgramsFixedFootersStay) {
@@ -24,6 +28,11 @@ TEST(GridFooterStyleSwitch, TheProgramsFixedFootersStay) {
       {"two footer rows between strips", 2, {fsCustomPaint}, {2}},
       {"into the last-row style and out", 1, {fsFixedLastRow, fsCustomPaint}, {1, 1}},
       {"no footer rows of the program's", 0, {fsFixedLastRow, fsCustomPreview, fsFixedLastRow}, {1, 0, 1}},
+      {"a record removed under the last-row style", 1, {fsFixedLastRow, fsCustomPaint}, {1, 1}, 1},
+      {"the footer's row kept through a removal", 0, {fsFixedLastRow, fsCustomPreview}, {1, 0}, 1},
+      {"a record removed keeping hidden ones", 1, {fsFixedLastRow, fsCustomPaint}, {1, 1}, 2},
+      {"two footer rows through a removal", 2, {fsCustomPreview, fsFixedLastRow, fsColumnPreview}, {2, 2, 2}, 2},
+      {"the Delete row key under the last-row style", 1, {fsFixedLastRow, fsCustomPaint}, {1, 1}, 3},
   };
   for (const TSwitchCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -41,6 +50,17 @@ TEST(GridFooterStyleSwitch, TheProgramsFixedFootersStay) {
       t.Press(VK_END, {VK_CONTROL});
       const int footerRows = std::max(c.FixedFooters[i], c.Switches[i] == fsFixedLastRow ? 1 : 0);
       EXPECT_EQ(t.Grid->Row(), t.Grid->RowCount() - 1 - footerRows) << "Ctrl+End lands on a footer row";
+      if (i == 0 && c.Remove == 1) t.Grid->RemoveRows(1, 1);
+      if (i == 0 && c.Remove == 2) t.Grid->RemoveRowsKeepHidden(1, 1);
+      if (i == 0 && c.Remove == 3) {
+        t.Grid->Navigation()->SetAllowDeleteRow(true);
+        t.Grid->FocusCell(2, 1);
+        t.Press(VK_DELETE);
+      }
+      if (i == 0 && c.Remove != 0) {
+        t.RunScript();
+        EXPECT_EQ(t.Grid->FixedFooters(), c.FixedFooters[0]) << "after the removal";
+      }
     }
   }
 }

@@ -62,8 +62,9 @@ TEST_F(GridKeyWalk, KeysLandWhereTheModelSays) {
   // handler's page key, End over whole rows, Down appending over whole rows, Tab and Home onto
   // the node column, grouping without fixed columns, Down appending into a node under a
   // preview strip, nodes asked for past the records, a node added over hidden rows, a handler's
-  // page key beside a fixed cell, Ctrl+A under the fixed-last-row footer).
-  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 59, 61, 68, 89, 103, 124, 238, 240});
+  // page key beside a fixed cell, Ctrl+A under the fixed-last-row footer, the Delete row key
+  // between two footer style switches, clicks on covered cells whose base is out of view).
+  if (!wide) seeds.insert(seeds.end(), {26, 41, 42, 44, 59, 61, 68, 89, 103, 124, 130, 238, 240, 6512, 31727});
   for (unsigned seed : seeds) {
     if (!Walk(seed, reach)) {
       failed.push_back(seed);
