@@ -104,9 +104,11 @@ void TAdvDBLookupComboBox::KeyPress(char16_t& key) {
     String text = Text();
     int start = SelStart();
     int length = SelLength();
-    if (length == 0 && start > 0) {
+    // The selection is the completed rest of a hit: Backspace takes back the typed character
+    // before it too, so the search shrinks by one key as typing grew it.
+    if (start > 0) {
       --start;
-      length = 1;
+      ++length;
     }
     text.erase(static_cast<size_t>(start), static_cast<size_t>(length));
     FSearchText = AnsiUpperCase(text);
@@ -153,7 +155,7 @@ void TAdvDBLookupComboBox::KeyDown(WORD& key, TShiftState shift) {
       break;
   }
   const bool letter = key >= 'A' && key <= 'Z';
-  const bool digit = key >= '1' && key <= '9';
+  const bool digit = key >= '0' && key <= '9';
   if (DropDownType == TDropDownType::ddAuto && (letter || digit) && FClosed &&
       !shift.Contains(ssCtrl))
     ShowLookupDropDown(true);

@@ -451,9 +451,33 @@ TEST_F(LookupCombo, TypingSearchesTheRowsAndWritesTheHit) {
   EXPECT_EQ(Combo->SelLength(), static_cast<int>(Combo->Text().size()) - 1);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0], u"Б=БОЈАН \"БОЈЧЕ\" РИСТОВ");
-  // A duplicate name found by typing is the first person of that name.
-  TypeKeys(u"\b\bм");
+  // Backspace takes back the typed character with the completed rest; a duplicate name found by
+  // typing is the first person of that name.
+  TypeKeys(u"о\b");
+  EXPECT_EQ(Combo->Text(), u"Б");
+  EXPECT_EQ(Combo->SearchText(), u"Б");
+  EXPECT_EQ(Combo->SelStart(), 1);
+  TypeKeys(u"\bм");
   EXPECT_EQ(ClientId(), u"2");
+}
+
+// With the automatic drop-down, the list opens as the combo is entered and again on every letter
+// and digit key, 0 too; a Ctrl key leaves it closed.
+TEST_F(LookupCombo, TheAutomaticListOpensOnEveryLetterAndDigitKey) {
+  MakeCombo();
+  Combo->DropDownType = TDropDownType::ddAuto;
+  Payments.Append();
+  Focus(Combo);
+  EXPECT_TRUE(Combo->DroppedDown()) << "entering opens it";
+  for (uint16_t key : {uint16_t('0'), uint16_t('5'), uint16_t('K')}) {
+    PressKey(VK_ESCAPE);
+    ASSERT_FALSE(Combo->DroppedDown());
+    PressKey(key);
+    EXPECT_TRUE(Combo->DroppedDown()) << "key " << char(key);
+  }
+  PressKey(VK_ESCAPE);
+  PressCtrl('K');
+  EXPECT_FALSE(Combo->DroppedDown()) << "Ctrl+K";
 }
 
 TEST_F(LookupCombo, RequiredTypingRefusesACharacterThatLeadsNowhere) {
@@ -474,7 +498,7 @@ TEST_F(LookupCombo, RequiredTypingRefusesACharacterThatLeadsNowhere) {
   TypeKeys(u"ж");
   EXPECT_EQ(refused, u"БЖ");
   EXPECT_EQ(Combo->SearchText(), u"Б");
-  TypeKeys(u"\b");
+  PressKey(VK_DELETE);  // the completed rest goes, the typed "Б" stays
   ASSERT_EQ(Combo->SelLength(), 0);
   ASSERT_EQ(Combo->SearchText(), u"Б");
   TypeKeys(u"жж");
