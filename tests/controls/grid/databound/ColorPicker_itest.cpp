@@ -13,8 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/win/VirtualKeys.h"
-#include "tests/MySql/MyTestConnection.h"
-#include "tests/support/UiTestSupport.h"
+#include "tests/controls/grid/databound/DBGridServerSupport.h"
 
 namespace {
 
@@ -23,18 +22,10 @@ using DBAdvGrid::TEditPostMode;
 constexpr int kPickerCol = 2;
 constexpr int kPlainCol = 3;
 
-class DBGridColorPicker : public uitest::TUiTest {
+// The query's text is set as each test makes its table.
+class DBGridColorPicker : public dbgridtest::DBGridServerTest {
  public:
-  DBGridColorPicker() {
-    ApplyTestSettings(Conn);
-    Conn.SetConnected(true);
-    Query.SetConnection(&Conn);
-    Source.SetDataSet(&Query);
-    Application->CreateForm(Form);
-    Form->SetBounds(0, 0, 500, 300);
-    Grid = new TDBAdvGrid(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(10, 10, 460, 23 * 6);
+  DBGridColorPicker() : DBGridServerTest(u"", 500, 300, 460, 23 * 6) {
     Grid->AutoCreateColumns = false;
     Grid->AutoRemoveColumns = false;
     Grid->SetColCount(4);
@@ -85,12 +76,6 @@ class DBGridColorPicker : public uitest::TUiTest {
   }
   String StoredColor() { return Other.One(u"SELECT color FROM dbcolor_rows WHERE id = 1"); }
 
-  TMyConnection Conn{nullptr};
-  TOtherSession Other;
-  TMyQuery Query{nullptr};
-  TDataSource Source{nullptr};
-  TForm* Form = nullptr;
-  TDBAdvGrid* Grid = nullptr;
   std::vector<String> Errors;
   int Posts = 0;
 };

@@ -13,8 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/win/VirtualKeys.h"
-#include "tests/MySql/MyTestConnection.h"
-#include "tests/support/UiTestSupport.h"
+#include "tests/controls/grid/databound/DBGridServerSupport.h"
 
 namespace {
 
@@ -23,18 +22,10 @@ using DBAdvGrid::TEditPostMode;
 
 constexpr int kStoredRecords = 3;
 
-class DBGridUntouched : public uitest::TUiTest {
+// The query's text is set as each test makes its table.
+class DBGridUntouched : public dbgridtest::DBGridServerTest {
  public:
-  DBGridUntouched() {
-    ApplyTestSettings(Conn);
-    Conn.SetConnected(true);
-    Query.SetConnection(&Conn);
-    Source.SetDataSet(&Query);
-    Application->CreateForm(Form);
-    Form->SetBounds(0, 0, 500, 400);
-    Grid = new TDBAdvGrid(Form);
-    Grid->SetParent(Form);
-    Grid->SetBounds(10, 10, 460, 23 * 10);
+  DBGridUntouched() : DBGridServerTest(u"", 500, 400, 460, 23 * 10) {
     Grid->AutoCreateColumns = false;
     Grid->AutoRemoveColumns = false;
     Grid->SetColCount(3);
@@ -108,12 +99,6 @@ class DBGridUntouched : public uitest::TUiTest {
         u"CONVERT(argument USING utf8mb4) REGEXP '^[[:space:]]*(INSERT|UPDATE|DELETE)'"));
   }
 
-  TMyConnection Conn{nullptr};
-  TOtherSession Other;
-  TMyQuery Query{nullptr};
-  TDataSource Source{nullptr};
-  TForm* Form = nullptr;
-  TDBAdvGrid* Grid = nullptr;
   std::vector<String> Errors;
   String GridThread;
   int Posts = 0;
